@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -14,15 +15,28 @@ std::size_t long_piece(const block_output& out) {
 }
 
 bool make_room_for_piece(block_output& out) {
-  return out.pieces.size() < kMaxPieces || flush(out);
+  return out.pieces.size() < kMaxPieces || release(out);
+}
+
+bool write(block_output& out, std::span<const std::string_view> pieces) {
+  if (out.error == 0 && !pieces.empty()) out.error = out.sink.write_pieces(pieces);
+  return out.error == 0;
+}
+
+void clear(block_output& out) {
+  out.pieces.clear();
+  out.used = 0;
+  out.last_staged = false;
 }
 
 }  // namespace
 
-block_output::block_output(byte_sink& to, std::size_t staging_size)
+block_output::block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit)
     : sink(to),
       capacity(staging_size),
-      staging(std::make_unique_for_overwrite<char[]>(staging_size)) {
+      staging(std::make_unique_for_overwrite<char[]>(staging_size)),
+      unit(std::max<std::size_t>(write_unit, 1)),
+      carry(std::make_unique_for_overwrite<char[]>(unit)) {
   pieces.reserve(kMaxPieces);
 }
 
@@ -36,7 +50,7 @@ bool put(block_output& out, std::string_view bytes) {
     return true;
   }
   while (!bytes.empty()) {
-    if (out.used == out.capacity && !flush(out)) return false;
+    if (out.used == out.capacity && !release(out)) return false;
     // Bytes staged right after the last staged piece extend it.
     bool extends = out.last_staged && !out.pieces.empty();
     if (!extends && !make_room_for_piece(out)) return false;
@@ -55,9 +69,44 @@ bool put(block_output& out, std::string_view bytes) {
   return true;
 }
 
+bool release(block_output& out) {
+  std::size_t total = 0;
+  for (std::string_view piece : out.pieces) total += piece.size();
+  std::size_t whole = total - total % out.unit;
+  // The pieces up to the last whole unit go out; the one that straddles it is split.
+  std::size_t next = 0;
+  std::string_view rest;
+  for (std::size_t before = 0; before < whole; ++next) {
+    std::string_view piece = out.pieces[next];
+    if (before + piece.size() > whole) {
+      std::size_t head = whole - before;
+      out.pieces[next] = piece.substr(0, head);
+      rest = piece.substr(head);
+      ++next;
+      break;
+    }
+    before += piece.size();
+  }
+  if (!write(out, std::span(out.pieces).first(next))) {
+    clear(out);
+    return false;
+  }
+  // The tail, shorter than a unit, goes to the carry buffer. When nothing was written the
+  // first piece may be the carry itself, already in place; no other piece lies there.
+  std::size_t kept = 0;
+  auto keep = [&](std::string_view piece) {
+    std::memmove(out.carry.get() + kept, piece.data(), piece.size());
+    kept += piece.size();
+  };
+  keep(rest);
+  for (std::size_t i = next; i < out.pieces.size(); ++i) keep(out.pieces[i]);
+  clear(out);
+  if (kept > 0) out.pieces.emplace_back(out.carry.get(), kept);
+  return true;
+}
+
 bool flush(block_output& out) {
-  if (out.error == 0 && !out.pieces.empty()) out.error = out.sink.write_pieces(out.pieces);
-  out.pieces.clear();
-  out.used = 0;
-  return out.error == 0;
+  bool written = write(out, out.pieces);
+  clear(out);
+  return written;
 }

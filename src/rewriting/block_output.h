@@ -12,7 +12,9 @@
 #include "io/byte_stream.h"
 
 struct block_output {
-  block_output(byte_sink& to, std::size_t staging_size);
+  // Every write but the last is a whole number of write_unit bytes (at least 1), so that
+  // a file is written in whole pages rather than in pieces of two.
+  block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit);
 
   byte_sink& sink;
   std::size_t capacity;
@@ -20,12 +22,18 @@ struct block_output {
   std::size_t used = 0;
   std::vector<std::string_view> pieces;
   bool last_staged = false;  // the last piece lies at the end of the staging buffer
+  std::size_t unit;
+  std::unique_ptr<char[]> carry;  // the bytes short of a whole unit, kept for the next write
   int error = 0;  // the errno value of the first failed write; nothing is written after it
 };
 
 // Adds bytes to the output. They are referred to, not copied, when long: the caller keeps
-// them in place until the next flush.
+// them in place until the next release or flush.
 bool put(block_output& out, std::string_view bytes);
+
+// Writes the whole units gathered and copies the rest aside, so that nothing refers to the
+// caller's bytes any more. True when all written so far has been written.
+bool release(block_output& out);
 
 // Writes everything gathered. True when all of it has been written so far.
 bool flush(block_output& out);

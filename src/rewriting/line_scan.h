@@ -12,11 +12,12 @@ inline constexpr std::array<std::string_view, 3> kKeys = {"Velocity", "Accelerat
 // Whether c is the first letter of a key.
 bool starts_a_key(char c);
 
-// Finds, in [from, end), the first LF the rewriter must look at: one without a CR before
-// it (a CR goes in), one followed by the first letter of a key, or one in the last byte
-// (what follows is not known yet). Every other LF ends a CR LF line and begins a line that
-// is copied unchanged. cr_before tells whether the byte before from is a CR. Null when
-// there is no such LF.
+// Finds, in [from, end), the first byte the rewriter must look at: a Ctrl-Z, which ends the
+// text, or an LF without a CR before it (a CR goes in), or one followed by the first letter
+// of a key, or one in the last byte (what follows is not known yet). Every other LF ends a
+// CR LF line and begins a line that is copied unchanged. cr_before tells whether the byte
+// before from is a CR. Null when there is no such byte. One pass finds both kinds of stop,
+// so the data is looked at once.
 const char* find_stop(const char* from, const char* end, bool cr_before);
 
 // The same, a byte at a time: the reference for the fast versions.

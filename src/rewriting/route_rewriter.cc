@@ -1,5 +1,6 @@
 #include "rewriting/route_rewriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -60,19 +61,31 @@ struct scan_state {
   std::size_t matched = 0;
   std::size_t held = 0;   // key letters from earlier blocks, not yet written
   bool after_cr = false;  // the last byte of the previous block was a CR
+  bool ended = false;     // a Ctrl-Z was met: nothing after it is text
 };
 
-const char* find_newline(const char* from, const char* end) {
-  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+const char* find_byte(const char* from, const char* end, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
 }
 
+// Copies [begin, end) to out, or the part of it in front of a Ctrl-Z. The scan looks for
+// the Ctrl-Z as it goes, so that the block is read once.
 bool rewrite_block(scan_state& scan, const char* begin, const char* end,
                    const std::array<std::string, 3>& replacements, block_output& out) {
   const char* p = begin;
   const char* run = begin;  // [run, p) is copied unchanged
+  auto end_text_at = [&](const char* text_end) {
+    end = text_end;
+    p = text_end;
+    scan.ended = true;
+  };
   while (p < end) {
     switch (scan.part) {
       case line_part::start:
+        if (*p == kEndOfText) {  // no line has begun, so none is ended
+          end_text_at(p);
+          break;
+        }
         scan.key = key_of_first_letter(*p);
         if (scan.key == kNoKey) {
           scan.part = line_part::body;
@@ -117,6 +130,13 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           p = end;
           break;
         }
+        if (*newline == kEndOfText) {
+          // Right after an LF no line has begun; otherwise the end of the data ends one.
+          // (A block never ends in an LF passed over, so one in front lies in this block.)
+          if (newline > begin && newline[-1] == '\n') scan.part = line_part::start;
+          end_text_at(newline);
+          break;
+        }
         bool after_cr = newline > begin ? newline[-1] == '\r' : scan.after_cr;
         if (!after_cr) {  // a lone LF: the CR goes in before it
           if (!put(out, run, static_cast<std::size_t>(newline - run)) || !put(out, kLineEnd)) {
@@ -129,7 +149,13 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
         break;
       }
       case line_part::replaced: {
-        const char* newline = find_newline(p, end);
+        const char* newline = find_byte(p, end, '\n');
+        const char* text_end = find_byte(p, newline == nullptr ? end : newline, kEndOfText);
+        if (text_end != nullptr) {
+          end_text_at(text_end);
+          run = end;
+          break;
+        }
         p = newline == nullptr ? end : newline + 1;
         run = p;
         if (newline != nullptr) scan.part = line_part::start;
@@ -137,7 +163,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
       }
     }
   }
-  scan.after_cr = end[-1] == '\r';
+  if (end > begin) scan.after_cr = end[-1] == '\r';
   return put(out, run, static_cast<std::size_t>(end - run));
 }
 
@@ -171,25 +197,23 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
     replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
   }
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  // Room for a block whose every line end gains a CR, so that a block is one write.
-  block_output out(output, 2 * block_size);
+  // Room for a block whose every line end gains a CR, so that a block is one write; the
+  // writes keep to whole pages of the file (or whole blocks, when blocks are smaller).
+  block_output out(output, 2 * block_size, std::min(kWriteUnit, block_size));
   scan_state scan;
   for (;;) {
     read_result got = route.read(block.get(), block_size);
     if (got.count == 0 && got.error != 0) {
-      flush(out);
+      flush(out);  // what was read is written, as far as it goes
       return {rewrite_outcome::read_failed, got.error};
     }
     if (got.count == 0) break;
     const char* begin = block.get();
-    const void* end_of_text = std::memchr(begin, kEndOfText, got.count);
-    const char* end =
-        end_of_text != nullptr ? static_cast<const char*>(end_of_text) : begin + got.count;
     // The output refers into the block, which the next read overwrites.
-    if (end > begin && (!rewrite_block(scan, begin, end, replacements, out) || !flush(out))) {
+    if (!rewrite_block(scan, begin, begin + got.count, replacements, out) || !release(out)) {
       return {rewrite_outcome::write_failed, out.error};
     }
-    if (end_of_text != nullptr) break;  // nothing after a Ctrl-Z is read
+    if (scan.ended) break;  // nothing after a Ctrl-Z is read
   }
   if (!finish_last_line(scan, out) || !flush(out)) {
     return {rewrite_outcome::write_failed, out.error};

@@ -13,6 +13,10 @@
 // route of any size or line length is copied in well under a few MiB.
 inline constexpr std::size_t kRewriteBlockSize = 256 * 1024;
 
+// A write that begins or ends inside a page of the file costs the system more than one
+// that covers whole pages.
+inline constexpr std::size_t kWriteUnit = 64 * 1024;
+
 // The line rules for one whole line given without its line end.
 std::string rewrite_line(std::string_view line, const traffic_parameters& values);
 
