@@ -13,8 +13,10 @@
 // route of any size or line length is copied in well under a few MiB.
 inline constexpr std::size_t kRewriteBlockSize = 256 * 1024;
 
-// A write that begins or ends inside a page of the file costs the system more than one
-// that covers whole pages.
+// Writes end on multiples of this in the file (the bytes after the last one wait for the
+// next block): a write that starts or ends inside a page costs the system more, and writes
+// aligned to 64 KiB let it keep the file in larger pieces of memory. Larger units would
+// cost more in bytes held back and copied.
 inline constexpr std::size_t kWriteUnit = 64 * 1024;
 
 // The line rules for one whole line given without its line end.

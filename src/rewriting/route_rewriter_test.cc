@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,49 @@ TEST(RewriteStream, WritesOnceABlock) {
     memory_sink sink;
     ASSERT_EQ(rewrite_stream(source, sink, kValues, block_size).outcome, rewrite_outcome::complete);
     EXPECT_LE(sink.writes(), (route.size() + block_size - 1) / block_size + 1);
+  }
+}
+
+// Keeps the size of every write.
+class write_sizes_sink final : public byte_sink {
+ public:
+  int write(const char*, std::size_t size) override {
+    sizes.push_back(size);
+    return 0;
+  }
+  int write_pieces(std::span<const std::string_view> pieces) override {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    sizes.push_back(size);
+    return 0;
+  }
+  std::vector<std::size_t> sizes;
+};
+
+TEST(RewriteStream, EndsEveryWriteButTheLastOnAWholeUnit) {
+  struct row {
+    const char* name;
+    std::string line;
+  };
+  // Lines that keep their length, gain a CR, or shrink to the replacement.
+  const std::vector<row> rows = {
+      {"crlf lines", "Rail(1)=0\r\n"},
+      {"lf lines", "Rail(1)=0\n"},
+      {"key lines", "[Train]\r\nVelocity=1000000000000000000000\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string route;
+    while (route.size() < 3 * kRewriteBlockSize) route += r.line;
+    memory_source source(route);
+    write_sizes_sink sink;
+    ASSERT_EQ(rewrite_stream(source, sink, kValues).outcome, rewrite_outcome::complete);
+    ASSERT_GE(sink.sizes.size(), 2u);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
+      total += sink.sizes[i];
+      EXPECT_EQ(total % kWriteUnit, 0u) << "after write " << i;
+    }
   }
 }
 
