@@ -95,6 +95,7 @@ bool release(block_output& out) {
   // first piece may be the carry itself, already in place; no other piece lies there.
   std::size_t kept = 0;
   auto keep = [&](std::string_view piece) {
+    if (piece.empty()) return;  // its data may be null, which memmove must not get
     std::memmove(out.carry.get() + kept, piece.data(), piece.size());
     kept += piece.size();
   };
