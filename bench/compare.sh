@@ -11,7 +11,7 @@ set -euo pipefail
 
 trackdice=$(realpath "$1")
 make_route=$(realpath "$2")
-rounds=${3:-7}
+rounds=${3:-11}
 work=$(mktemp -d "${TMPDIR:-/tmp}/trackdice-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -27,7 +27,6 @@ mawk_script='{ sub(/\r$/, "") }
 
 # dd with 256 KiB blocks is a plain read/write copy: the floor for a tool that must see
 # every byte, where cat may hand the copy to the kernel whole (copy_file_range).
-names=(trackdice cat dd sed mawk)
 run() {
   case "$1" in
     trackdice) printf '1 1 1 1\n' | "$trackdice" > /dev/null ;;
@@ -37,8 +36,8 @@ run() {
     mawk) LC_ALL=C mawk "$mawk_script" route.rw > mawk.rw ;;
   esac
 }
+output_of() { [[ $1 == trackdice ]] && echo random.rw || echo "$1.rw"; }
 
-# Each command overwrites its own output, as a user's repeated runs do.
 # The peers must really do the same work: their output differs from random.rw only in
 # the drawn values.
 run trackdice
@@ -49,30 +48,44 @@ if ! cmp -s <(sed -E 's/^(Velocity|Acceleration|Interval)=.*/\1=/' random.rw) \
   exit 1
 fi
 
-declare -A times
-for ((round = 0; round <= rounds; round++)); do
-  for name in "${names[@]}"; do
-    sync  # the previous command's writeback must not be timed with this one
-    start=$(date +%s%N)
-    run "$name"
-    end=$(date +%s%N)
-    ((round > 0)) && times[$name]+="$(((end - start) / 1000)) "
-  done
-done
-
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-trackdice_median=$(median <<< "${times[trackdice]}")
+
+# time_rounds FRESH NAME...: alternates the commands for the rounds and prints the table.
+# With FRESH=yes each output is deleted (untimed) before its command runs; otherwise
+# each command overwrites its own earlier output, as a user's repeated runs do.
+time_rounds() {
+  local fresh=$1 name round start end trackdice_median
+  shift
+  local -A times=()
+  for ((round = 0; round <= rounds; round++)); do
+    for name in "$@"; do
+      [[ $fresh == yes ]] && rm -f "$(output_of "$name")"
+      sync  # the previous command's writeback must not be timed with this one
+      start=$(date +%s%N)
+      run "$name"
+      end=$(date +%s%N)
+      ((round > 0)) && times[$name]+="$(((end - start) / 1000)) "
+    done
+  done
+  trackdice_median=$(median <<< "${times[trackdice]}")
+  echo "| command | median | ratio to trackdice |"
+  echo "|---|---|---|"
+  for name in "$@"; do
+    awk -v n="$name" -v m="$(median <<< "${times[$name]}")" -v t="$trackdice_median" \
+      'BEGIN { printf "| %s | %.1f ms | %.2f |\n", n, m / 1000, m / t }'
+  done
+}
 
 echo "route: 256 MiB, CR LF, $(grep -c '^Velocity' route.rw) [Train] blocks; $rounds rounds"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo
-echo "| command | median | ratio to trackdice |"
-echo "|---|---|---|"
-for name in "${names[@]}"; do
-  m=$(median <<< "${times[$name]}")
-  awk -v n="$name" -v m="$m" -v t="$trackdice_median" \
-    'BEGIN { printf "| %s | %.1f ms | %.2f |\n", n, m / 1000, m / t }'
-done
+echo "Each command overwriting its own earlier output:"
+echo
+time_rounds no trackdice cat dd sed mawk
+echo
+echo "Each command writing a new file (its earlier output deleted first, untimed):"
+echo
+time_rounds yes trackdice cat dd
 echo
 
 peak() {
