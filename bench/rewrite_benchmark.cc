@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "io/memory_stream.h"
+#include "rewriting/line_scan.h"
 #include "rewriting/route_rewriter.h"
 #include "route_maker.h"
 
@@ -44,6 +45,32 @@ BENCHMARK_CAPTURE(rewrite, crlf_many_keys, shape(true, 1))->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(rewrite, lf_few_keys, shape(false, 4096))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rewrite, lf_many_keys, shape(false, 1))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rewrite, one_long_line, shape(true, 4096, true))->Unit(benchmark::kMillisecond);
+
+// The scan alone, over one block of a CR LF route that stays in the processor's cache:
+// each version the processor has, to show what the wider vectors buy.
+void scan(benchmark::State& state, find_stop_function find) {
+  route_shape shape;
+  shape.bytes = kRewriteBlockSize;
+  const std::string route = make_route(shape);
+  const char* end = route.data() + route.size();
+  for (auto _ : state) {
+    std::size_t stops = 0;
+    for (const char* p = route.data(); p < end; ++stops) {
+      const char* stop = find(p, end, false);
+      if (stop == nullptr) break;
+      p = stop + 1;
+    }
+    benchmark::DoNotOptimize(stops);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * route.size()));
+}
+
+const bool kScansRegistered = [] {
+  for (const find_stop_variant& variant : find_stop_variants()) {
+    benchmark::RegisterBenchmark((std::string("scan/") + variant.name).c_str(), scan, variant.find);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -168,25 +168,25 @@ __attribute__((target("avx512bw"))) const char* find_stop_avx512(const char* fro
 
 }  // namespace
 
-std::vector<find_stop_function> find_stop_variants() {
-  std::vector<find_stop_function> variants = {find_stop_sse2};
+std::vector<find_stop_variant> find_stop_variants() {
+  std::vector<find_stop_variant> variants = {{"sse2", find_stop_sse2}};
 #if defined(TRACKDICE_AVX2)
-  if (__builtin_cpu_supports("avx2")) variants.push_back(find_stop_avx2);
-  if (__builtin_cpu_supports("avx512bw")) variants.push_back(find_stop_avx512);
+  if (__builtin_cpu_supports("avx2")) variants.push_back({"avx2", find_stop_avx2});
+  if (__builtin_cpu_supports("avx512bw")) variants.push_back({"avx512bw", find_stop_avx512});
 #endif
   return variants;
 }
 
 const char* find_stop(const char* from, const char* end, bool cr_before) {
   // The widest the processor has, chosen once.
-  static const find_stop_function fastest = find_stop_variants().back();
+  static const find_stop_function fastest = find_stop_variants().back().find;
   return fastest(from, end, cr_before);
 }
 
 #else
 
-std::vector<find_stop_function> find_stop_variants() {
-  return {find_stop_bytewise};
+std::vector<find_stop_variant> find_stop_variants() {
+  return {{"bytewise", find_stop_bytewise}};
 }
 
 const char* find_stop(const char* from, const char* end, bool cr_before) {

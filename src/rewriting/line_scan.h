@@ -24,6 +24,10 @@ const char* find_stop(const char* from, const char* end, bool cr_before);
 const char* find_stop_bytewise(const char* from, const char* end, bool cr_before);
 
 // Every version of find_stop this processor can run, the fastest last, so that tests
-// check each one.
+// check each one and benchmarks compare them.
 using find_stop_function = const char* (*)(const char* from, const char* end, bool cr_before);
-std::vector<find_stop_function> find_stop_variants();
+struct find_stop_variant {
+  const char* name;
+  find_stop_function find;
+};
+std::vector<find_stop_variant> find_stop_variants();

@@ -44,8 +44,9 @@ TEST(FindStop, StopsAtTheLineEndsThatNeedALook) {
     SCOPED_TRACE(r.name);
     const char* begin = r.text.data();
     const char* end = begin + r.text.size();
-    for (find_stop_function find : find_stop_variants()) {
-      const char* found = find(begin, end, r.cr_before);
+    for (const find_stop_variant& variant : find_stop_variants()) {
+      SCOPED_TRACE(variant.name);
+      const char* found = variant.find(begin, end, r.cr_before);
       EXPECT_EQ(found == nullptr ? -1 : found - begin, r.stop);
     }
   }
@@ -62,9 +63,9 @@ TEST(FindStop, TellsEveryByteValueApartInTheWideSteps) {
       std::string text = pad + middle + pad;
       const char* begin = text.data();
       const char* end = begin + text.size();
-      for (find_stop_function find : find_stop_variants()) {
-        ASSERT_EQ(find(begin, end, false), find_stop_bytewise(begin, end, false))
-            << testing::PrintToString(middle);
+      for (const find_stop_variant& variant : find_stop_variants()) {
+        ASSERT_EQ(variant.find(begin, end, false), find_stop_bytewise(begin, end, false))
+            << variant.name << " on " << testing::PrintToString(middle);
       }
     }
   }
@@ -87,9 +88,9 @@ TEST(FindStop, AgreesWithTheBytewiseScan) {
     bool cr_before = random() % 2 == 0;
     const char* begin = text.data() + from;
     const char* end = text.data() + text.size();
-    for (find_stop_function find : find_stop_variants()) {
-      ASSERT_EQ(find(begin, end, cr_before), find_stop_bytewise(begin, end, cr_before))
-          << testing::PrintToString(text) << " from " << from;
+    for (const find_stop_variant& variant : find_stop_variants()) {
+      ASSERT_EQ(variant.find(begin, end, cr_before), find_stop_bytewise(begin, end, cr_before))
+          << variant.name << " on " << testing::PrintToString(text) << " from " << from;
     }
   }
 }
