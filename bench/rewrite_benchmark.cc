@@ -48,7 +48,7 @@ BENCHMARK_CAPTURE(rewrite, one_long_line, shape(true, 4096, true))->Unit(benchma
 
 // The scan alone, over one block of a CR LF route that stays in the processor's cache:
 // each version the processor has, to show what the wider vectors buy.
-void scan(benchmark::State& state, find_stop_function find) {
+void scan(benchmark::State& state, const line_scan_variant& variant) {
   route_shape shape;
   shape.bytes = kRewriteBlockSize;
   const std::string route = make_route(shape);
@@ -56,7 +56,7 @@ void scan(benchmark::State& state, find_stop_function find) {
   for (auto _ : state) {
     std::size_t stops = 0;
     for (const char* p = route.data(); p < end; ++stops) {
-      const char* stop = find(p, end, false);
+      const char* stop = variant.find_stop(p, end, false);
       if (stop == nullptr) break;
       p = stop + 1;
     }
@@ -66,8 +66,8 @@ void scan(benchmark::State& state, find_stop_function find) {
 }
 
 const bool kScansRegistered = [] {
-  for (const find_stop_variant& variant : find_stop_variants()) {
-    benchmark::RegisterBenchmark((std::string("scan/") + variant.name).c_str(), scan, variant.find);
+  for (const line_scan_variant& variant : line_scan_variants()) {
+    benchmark::RegisterBenchmark((std::string("scan/") + variant.name).c_str(), scan, variant);
   }
   return true;
 }();

@@ -69,6 +69,27 @@ bool put(block_output& out, std::string_view bytes) {
   return true;
 }
 
+char* reserve(block_output& out, std::size_t size) {
+  if (out.error != 0 || size > out.capacity) return nullptr;
+  // commit may need a new piece, and the room must stay where it is until then.
+  if ((out.used + size > out.capacity || out.pieces.size() >= kMaxPieces) && !release(out)) {
+    return nullptr;
+  }
+  return out.staging.get() + out.used;
+}
+
+void commit(block_output& out, std::size_t size) {
+  if (size == 0) return;
+  char* at = out.staging.get() + out.used;
+  if (out.last_staged && !out.pieces.empty()) {
+    out.pieces.back() = {out.pieces.back().data(), out.pieces.back().size() + size};
+  } else {
+    out.pieces.emplace_back(at, size);
+  }
+  out.last_staged = true;
+  out.used += size;
+}
+
 bool release(block_output& out) {
   std::size_t total = 0;
   for (std::string_view piece : out.pieces) total += piece.size();

@@ -31,6 +31,14 @@ struct block_output {
 // them in place until the next release or flush.
 bool put(block_output& out, std::string_view bytes);
 
+// Room for size bytes at the end of the staging buffer, for the caller to fill in place;
+// what is gathered is written first when there is no such room. Null when a write has
+// failed or the buffer is smaller than size.
+char* reserve(block_output& out, std::size_t size);
+
+// Adds the first size bytes of the room that reserve gave, as put would have.
+void commit(block_output& out, std::size_t size);
+
 // Writes the whole units gathered and copies the rest aside, so that nothing refers to the
 // caller's bytes any more. True when all written so far has been written.
 bool release(block_output& out);

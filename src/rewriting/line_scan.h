@@ -1,7 +1,9 @@
-// The hot loop of the rewriter: skipping over lines that are copied as they are.
+// The hot loops of the rewriter: skipping over lines that are copied as they are, and
+// copying the lines that only need a CR before their LF.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +25,24 @@ const char* find_stop(const char* from, const char* end, bool cr_before);
 // The same, a byte at a time: the reference for the fast versions.
 const char* find_stop_bytewise(const char* from, const char* end, bool cr_before);
 
-// Every version of find_stop this processor can run, the fastest last, so that tests
+// Bytes past the end of what copy_lines writes that it may overwrite.
+inline constexpr std::size_t kCopyLinesSpill = 64;
+
+// Copies bytes from `from` to out, a CR going in before every LF that has none, and stops
+// in front of the first LF that a key letter follows or the first Ctrl-Z, or earlier: at
+// 64 bytes that need no CR (referring to such bytes where they lie costs less than copying
+// them), or near end, since it reads whole 64-byte stretches and the bytes on either side.
+// from[-1] must be readable. Returns where it stopped; out moves past what it wrote, which
+// is at most twice the bytes copied, and up to kCopyLinesSpill bytes beyond may change.
+// The LF-ended lines of a route written on Linux go through here, so that they cost no
+// more than a copy of each byte.
+const char* copy_lines(const char* from, const char* end, char*& out);
+
+// Every version of the loops this processor can run, the fastest last, so that tests
 // check each one and benchmarks compare them.
-using find_stop_function = const char* (*)(const char* from, const char* end, bool cr_before);
-struct find_stop_variant {
+struct line_scan_variant {
   const char* name;
-  find_stop_function find;
+  const char* (*find_stop)(const char* from, const char* end, bool cr_before);
+  const char* (*copy_lines)(const char* from, const char* end, char*& out);
 };
-std::vector<find_stop_variant> find_stop_variants();
+std::vector<line_scan_variant> line_scan_variants();

@@ -44,9 +44,9 @@ TEST(FindStop, StopsAtTheLineEndsThatNeedALook) {
     SCOPED_TRACE(r.name);
     const char* begin = r.text.data();
     const char* end = begin + r.text.size();
-    for (const find_stop_variant& variant : find_stop_variants()) {
+    for (const line_scan_variant& variant : line_scan_variants()) {
       SCOPED_TRACE(variant.name);
-      const char* found = variant.find(begin, end, r.cr_before);
+      const char* found = variant.find_stop(begin, end, r.cr_before);
       EXPECT_EQ(found == nullptr ? -1 : found - begin, r.stop);
     }
   }
@@ -63,8 +63,8 @@ TEST(FindStop, TellsEveryByteValueApartInTheWideSteps) {
       std::string text = pad + middle + pad;
       const char* begin = text.data();
       const char* end = begin + text.size();
-      for (const find_stop_variant& variant : find_stop_variants()) {
-        ASSERT_EQ(variant.find(begin, end, false), find_stop_bytewise(begin, end, false))
+      for (const line_scan_variant& variant : line_scan_variants()) {
+        ASSERT_EQ(variant.find_stop(begin, end, false), find_stop_bytewise(begin, end, false))
             << variant.name << " on " << testing::PrintToString(middle);
       }
     }
@@ -88,9 +88,102 @@ TEST(FindStop, AgreesWithTheBytewiseScan) {
     bool cr_before = random() % 2 == 0;
     const char* begin = text.data() + from;
     const char* end = text.data() + text.size();
-    for (const find_stop_variant& variant : find_stop_variants()) {
-      ASSERT_EQ(variant.find(begin, end, cr_before), find_stop_bytewise(begin, end, cr_before))
+    for (const line_scan_variant& variant : line_scan_variants()) {
+      ASSERT_EQ(variant.find_stop(begin, end, cr_before), find_stop_bytewise(begin, end, cr_before))
           << variant.name << " on " << testing::PrintToString(text) << " from " << from;
+    }
+  }
+}
+
+// What copy_lines must have written for [from, stop): the bytes, a CR before each LF that
+// has none.
+std::string with_crs(const char* from, const char* stop) {
+  std::string written;
+  for (const char* p = from; p < stop; ++p) {
+    if (*p == '\n' && p[-1] != '\r') written += '\r';
+    written += *p;
+  }
+  return written;
+}
+
+TEST(CopyLines, CopiesWithCrsUpToTheFirstByteToLookAt) {
+  // Mostly LF lines, some CR LF ones, key letters, Ctrl-Z and any byte now and then.
+  const std::string alphabet = "\n\n\n\r\nxxxxxxxxxxxxxxxxxxxxxxxxVAIFQ\xD6\x1A";
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 5000; ++trial) {
+    std::string text(1 + random() % 600, ' ');
+    for (char& c : text) {
+      c = random() % 16 == 0 ? static_cast<char>(random() % 256)
+                             : alphabet[random() % alphabet.size()];
+    }
+    const char* from = text.data() + 1 + random() % text.size() / 2;
+    const char* end = text.data() + text.size();
+    SCOPED_TRACE(testing::PrintToString(text) + " from " + std::to_string(from - text.data()));
+    std::string first_written;
+    const char* first_stop = nullptr;
+    for (const line_scan_variant& variant : line_scan_variants()) {
+      SCOPED_TRACE(variant.name);
+      // Room for twice the bytes and the spill, and a guard after it that must stay.
+      const std::size_t room = 2 * static_cast<std::size_t>(end - from) + kCopyLinesSpill;
+      std::string buffer(room + 16, '#');
+      char* out = buffer.data();
+      const char* stop = variant.copy_lines(from, end, out);
+      ASSERT_GE(stop, from);
+      ASSERT_LE(stop, end);
+      std::string written(buffer.data(), out);
+      EXPECT_EQ(written, with_crs(from, stop));
+      EXPECT_EQ(buffer.substr(room), std::string(16, '#'));
+      // Nothing copied is a byte to look at: no Ctrl-Z, no LF before a key letter.
+      for (const char* p = from; p < stop; ++p) {
+        ASSERT_NE(*p, '\x1A');
+        ASSERT_FALSE(*p == '\n' && starts_a_key(p[1]));
+      }
+      // Every version goes equally far.
+      if (first_stop == nullptr) {
+        first_stop = stop;
+        first_written = written;
+      }
+      EXPECT_EQ(stop, first_stop);
+    }
+  }
+}
+
+TEST(CopyLines, GoesOnThroughLfLinesAndStopsAtCrLfOnes) {
+  struct row {
+    const char* name;
+    std::string text;
+    std::size_t copied_at_least;
+    std::size_t copied_at_most;
+  };
+  const std::string lf_lines = [] {
+    std::string lines;
+    while (lines.size() < 1000) lines += "1100,Rail(1;2)\n";
+    return lines;
+  }();
+  const std::string crlf_lines = [] {
+    std::string lines;
+    while (lines.size() < 1000) lines += "1100,Rail(1;2)\r\n";
+    return lines;
+  }();
+  const std::vector<row> rows = {
+      // All but the last stretch, which the 64-byte moves must not read past.
+      {"lf lines", "x" + lf_lines, 1000 - 192, 1000},
+      {"crlf lines: nothing to copy", "x" + crlf_lines, 0, 0},
+      // The LF before a key letter is left to the caller.
+      {"a key line", "x" + lf_lines.substr(0, 300) + "Velocity=1\n" + lf_lines, 299, 299},
+      {"a ctrl-z", "x" + lf_lines.substr(0, 300) + "ab\x1A" + lf_lines, 302, 302},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (const line_scan_variant& variant : line_scan_variants()) {
+      SCOPED_TRACE(variant.name);
+      std::string buffer(2 * r.text.size() + kCopyLinesSpill, '#');
+      char* out = buffer.data();
+      const char* from = r.text.data() + 1;
+      std::size_t copied = static_cast<std::size_t>(
+          variant.copy_lines(from, r.text.data() + r.text.size(), out) - from);
+      EXPECT_GE(copied, r.copied_at_least);
+      EXPECT_LE(copied, r.copied_at_most);
     }
   }
 }

@@ -68,6 +68,27 @@ const char* find_byte(const char* from, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
 }
 
+// Copies the lines from `from` on that need only a CR before their LF, as a route written
+// on Linux is made of, many at a time; returns where it stopped (from itself when it did
+// not start), or null when a write failed.
+const char* copy_plain_lines(block_output& out, const char* from, const char* end) {
+  // A line that may begin with a key, or the end of the text, is the caller's to look at.
+  if (from == end || starts_a_key(*from) || *from == kEndOfText) return from;
+  const char* p = from;
+  for (;;) {
+    std::size_t room = out.capacity - out.used;
+    if (room < kCopyLinesSpill) return p;
+    std::size_t size = std::min(static_cast<std::size_t>(end - p), (room - kCopyLinesSpill) / 2);
+    char* start = reserve(out, 2 * size + kCopyLinesSpill);
+    if (start == nullptr) return out.error != 0 ? nullptr : p;
+    char* to = start;
+    const char* stopped = copy_lines(p, p + size, to);
+    commit(out, static_cast<std::size_t>(to - start));
+    if (stopped == p) return p;
+    p = stopped;
+  }
+}
+
 // Copies [begin, end) to out, or the part of it in front of a Ctrl-Z. The scan looks for
 // the Ctrl-Z as it goes, so that the block is read once.
 bool rewrite_block(scan_state& scan, const char* begin, const char* end,
@@ -143,6 +164,15 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
             return false;
           }
           run = newline + 1;
+          // Likely the first of many such lines. They are copied, and their last one is
+          // left in the middle or at an LF that is a stop: a line that goes on.
+          const char* copied = copy_plain_lines(out, run, end);
+          if (copied == nullptr) return false;
+          if (copied != run) {
+            run = copied;
+            p = copied;
+            break;
+          }
         }
         p = newline + 1;
         scan.part = line_part::start;
