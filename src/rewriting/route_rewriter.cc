@@ -164,8 +164,9 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
             return false;
           }
           run = newline + 1;
-          // Likely the first of many such lines. They are copied, and their last one is
-          // left in the middle or at an LF that is a stop: a line that goes on.
+          // Likely the first of many such lines (a route saved on Linux): they are copied
+          // in one go. The copy never passes an LF before a key letter, so wherever it
+          // stops the scan can go on as within a line.
           const char* copied = copy_plain_lines(out, run, end);
           if (copied == nullptr) return false;
           if (copied != run) {
