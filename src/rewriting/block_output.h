@@ -12,8 +12,8 @@
 #include "io/byte_stream.h"
 
 struct block_output {
-  // Every write but the last is a whole number of write_unit bytes (at least 1), so that
-  // a file is written in whole pages rather than in pieces of two.
+  // Every write but the last ends on a multiple of write_unit bytes (at least 1) from the
+  // start of the output, which is what large files are written fastest in.
   block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit);
 
   byte_sink& sink;

@@ -229,7 +229,7 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
   }
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
   // Room for a block whose every line end gains a CR, so that a block is one write; the
-  // writes keep to whole pages of the file (or whole blocks, when blocks are smaller).
+  // writes keep to whole write units (or whole blocks, when blocks are smaller).
   block_output out(output, 2 * block_size, std::min(kWriteUnit, block_size));
   scan_state scan;
   for (;;) {
