@@ -3,8 +3,9 @@
 # against sed and mawk doing the same rewrite, and reports trackdice's peak memory there
 # and on one 512 MiB line.
 #
-#   bench/compare.sh TRACKDICE MAKE_ROUTE [ROUNDS]
+#   bench/compare.sh TRACKDICE MAKE_ROUTE [ROUNDS] [lf]
 #
+# With lf, the route has LF line ends, as one saved on Linux, to which trackdice adds CRs.
 # (or: cmake --build --preset dev --target bench-compare). Runs alternate between the
 # commands, round after round, after one warm-up round that is not counted.
 set -euo pipefail
@@ -12,11 +13,12 @@ set -euo pipefail
 trackdice=$(realpath "$1")
 make_route=$(realpath "$2")
 rounds=${3:-11}
+kind=${4:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/trackdice-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$make_route" route.rw 256
+"$make_route" route.rw 256 ${kind:+"$kind"}
 printf 'route.rw\r\n' > filelist.txt
 
 # The same rewrite: CR LF line ends, and the three key lines replaced.
@@ -76,7 +78,7 @@ time_rounds() {
   done
 }
 
-echo "route: 256 MiB, CR LF, $(grep -c '^Velocity' route.rw) [Train] blocks; $rounds rounds"
+echo "route: 256 MiB, $([[ $kind == lf ]] && echo LF || echo CR LF), $(grep -c '^Velocity' route.rw) [Train] blocks; $rounds rounds"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo
 echo "Each command overwriting its own earlier output:"
