@@ -14,12 +14,14 @@ read_result memory_source::read(char* data, std::size_t size) {
 }
 
 int memory_sink::write(const char* data, std::size_t size) {
-  ++writes_;
+  write_sizes_.push_back(size);
   return append({data, size});
 }
 
 int memory_sink::write_pieces(std::span<const std::string_view> pieces) {
-  ++writes_;
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  write_sizes_.push_back(size);
   for (std::string_view piece : pieces) {
     if (int error = append(piece); error != 0) return error;
   }

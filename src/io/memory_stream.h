@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/byte_stream.h"
 
@@ -40,12 +41,14 @@ class memory_sink final : public byte_sink {
   int write(const char* data, std::size_t size) override;
   int write_pieces(std::span<const std::string_view> pieces) override;
   const std::string& text() const { return text_; }
-  std::size_t writes() const { return writes_; }  // calls of write and write_pieces
+  // The bytes asked of each call of write and write_pieces, in order.
+  const std::vector<std::size_t>& write_sizes() const { return write_sizes_; }
+  std::size_t writes() const { return write_sizes_.size(); }
 
  private:
   std::size_t capacity_;
   std::string text_;
-  std::size_t writes_ = 0;
+  std::vector<std::size_t> write_sizes_;
 
   int append(std::string_view bytes);
 };

@@ -49,18 +49,6 @@ std::uint64_t stops(const line_masks& m) {
   return (m.newlines & ~(m.cr_in_front & ~m.key_behind)) | m.text_ends;
 }
 
-[[maybe_unused]] line_masks masks_64_bytewise(const char* p) {
-  line_masks m;
-  for (int i = 0; i < 64; ++i) {
-    std::uint64_t bit = std::uint64_t{1} << i;
-    if (p[i] == '\n') m.newlines |= bit;
-    if (p[i - 1] == '\r') m.cr_in_front |= bit;
-    if (starts_a_key(p[i + 1])) m.key_behind |= bit;
-    if (p[i] == kEndOfText) m.text_ends |= bit;
-  }
-  return m;
-}
-
 #if defined(__SSE2__)
 
 // The comparisons for 16 bytes at p, a byte of all ones for each match.
@@ -200,10 +188,6 @@ __attribute__((target("avx512bw"))) std::uint64_t stops_64_avx512(const char* p)
 #endif
 #endif
 
-[[maybe_unused]] std::uint64_t stops_64_bytewise(const char* p) {
-  return stops(masks_64_bytewise(p));
-}
-
 using stops_64 = std::uint64_t (*)(const char* p);
 using masks_64 = line_masks (*)(const char* p);
 
@@ -233,7 +217,9 @@ template <masks_64 masks>
   while (end - p > 128) {  // the moves read up to p[126], the masks p[64]
     line_masks m = masks(p);
     std::uint64_t exits = (m.newlines & m.key_behind) | m.text_ends;
-    std::uint64_t before_exit = exits == 0 ? ~std::uint64_t{0} : (exits & (~exits + 1)) - 1;
+    int exit_at = std::countr_zero(exits);  // 64 when there is none
+    std::uint64_t before_exit =
+        exit_at == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << exit_at) - 1;
     std::uint64_t lone = m.newlines & ~m.cr_in_front & before_exit;
     if (lone == 0) break;
     const char* segment = p;
@@ -244,11 +230,11 @@ template <masks_64 masks>
       *to++ = '\r';
       segment = newline;
     }
-    const char* stop = p + (exits == 0 ? 64 : std::countr_zero(exits));
+    const char* stop = p + exit_at;
     std::memcpy(to, segment, 64);
     to += stop - segment;
     p = stop;
-    if (exits != 0) break;
+    if (exit_at < 64) break;
   }
   out = to;
   return p;
@@ -262,6 +248,23 @@ const char* copy_lines_sse2(const char* from, const char* end, char*& out) {
   return copy_lines_with<masks_64_sse2>(from, end, out);
 }
 #else
+// Where the processor has no vectors the compiler knows of.
+line_masks masks_64_bytewise(const char* p) {
+  line_masks m;
+  for (int i = 0; i < 64; ++i) {
+    std::uint64_t bit = std::uint64_t{1} << i;
+    if (p[i] == '\n') m.newlines |= bit;
+    if (p[i - 1] == '\r') m.cr_in_front |= bit;
+    if (starts_a_key(p[i + 1])) m.key_behind |= bit;
+    if (p[i] == kEndOfText) m.text_ends |= bit;
+  }
+  return m;
+}
+
+std::uint64_t stops_64_bytewise(const char* p) {
+  return stops(masks_64_bytewise(p));
+}
+
 const char* find_stop_wide_bytewise(const char* from, const char* end, bool cr_before) {
   return find_stop_with<stops_64_bytewise>(from, end, cr_before);
 }

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -196,22 +195,6 @@ TEST(RewriteStream, WritesOnceABlock) {
   }
 }
 
-// Keeps the size of every write.
-class write_sizes_sink final : public byte_sink {
- public:
-  int write(const char*, std::size_t size) override {
-    sizes.push_back(size);
-    return 0;
-  }
-  int write_pieces(std::span<const std::string_view> pieces) override {
-    std::size_t size = 0;
-    for (std::string_view piece : pieces) size += piece.size();
-    sizes.push_back(size);
-    return 0;
-  }
-  std::vector<std::size_t> sizes;
-};
-
 TEST(RewriteStream, EndsEveryWriteButTheLastOnAWholeUnit) {
   struct row {
     const char* name;
@@ -228,12 +211,13 @@ TEST(RewriteStream, EndsEveryWriteButTheLastOnAWholeUnit) {
     std::string route;
     while (route.size() < 3 * kRewriteBlockSize) route += r.line;
     memory_source source(route);
-    write_sizes_sink sink;
+    memory_sink sink;
     ASSERT_EQ(rewrite_stream(source, sink, kValues).outcome, rewrite_outcome::complete);
-    ASSERT_GE(sink.sizes.size(), 2u);
+    const std::vector<std::size_t>& sizes = sink.write_sizes();
+    ASSERT_GE(sizes.size(), 2u);
     std::size_t total = 0;
-    for (std::size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
-      total += sink.sizes[i];
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+      total += sizes[i];
       EXPECT_EQ(total % kWriteUnit, 0u) << "after write " << i;
     }
   }
