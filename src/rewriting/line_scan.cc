@@ -44,8 +44,8 @@ struct line_masks {
 };
 
 // The stops of find_stop: an LF is passed over only when a CR is in front and no key
-// letter behind.
-std::uint64_t stops(const line_masks& m) {
+// letter behind. (Builds with SSE2 alone, as on Windows, work them out in the vectors.)
+[[maybe_unused]] std::uint64_t stops(const line_masks& m) {
   return (m.newlines & ~(m.cr_in_front & ~m.key_behind)) | m.text_ends;
 }
 
