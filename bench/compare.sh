@@ -6,6 +6,9 @@
 #   bench/compare.sh TRACKDICE MAKE_ROUTE [ROUNDS] [lf]
 #
 # With lf, the route has LF line ends, as one saved on Linux, to which trackdice adds CRs.
+# Other builds of trackdice join the same rounds as NAME=PATH words in TRACKDICE_PEERS
+# (for example TRACKDICE_PEERS="before=/tmp/trackdice-old"), so that a change is timed
+# beside what it changes, in one run.
 # (or: cmake --build --preset dev --target bench-compare). Runs alternate between the
 # commands, round after round, after one warm-up round that is not counted.
 set -euo pipefail
@@ -14,6 +17,8 @@ trackdice=$(realpath "$1")
 make_route=$(realpath "$2")
 rounds=${3:-11}
 kind=${4:-}
+declare -A peers=()
+for peer in ${TRACKDICE_PEERS:-}; do peers[${peer%%=*}]=$(realpath "${peer#*=}"); done
 work=$(mktemp -d "${TMPDIR:-/tmp}/trackdice-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -36,9 +41,10 @@ run() {
     dd) dd if=route.rw of=dd.rw bs=256k status=none ;;
     sed) LC_ALL=C sed -e "$sed_script" route.rw > sed.rw ;;
     mawk) LC_ALL=C mawk "$mawk_script" route.rw > mawk.rw ;;
+    *) printf '1 1 1 1\n' | "${peers[$1]}" > /dev/null ;;
   esac
 }
-output_of() { [[ $1 == trackdice ]] && echo random.rw || echo "$1.rw"; }
+output_of() { [[ $1 == trackdice || -v peers[$1] ]] && echo random.rw || echo "$1.rw"; }
 
 # The peers must really do the same work: their output differs from random.rw only in
 # the drawn values.
@@ -83,11 +89,11 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo
 echo "Each command overwriting its own earlier output:"
 echo
-time_rounds no trackdice cat dd sed mawk
+time_rounds no trackdice "${!peers[@]}" cat dd sed mawk
 echo
 echo "Each command writing a new file (its earlier output deleted first, untimed):"
 echo
-time_rounds yes trackdice cat dd
+time_rounds yes trackdice "${!peers[@]}" cat dd
 echo
 
 peak() {

@@ -6,6 +6,9 @@
 
 #include "route_maker.h"
 
+using trackdice::make_route;
+using trackdice::route_shape;
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: make_route PATH MIB [lf|single-line]\n");

@@ -6,14 +6,15 @@
 #include "rewriting/route_rewriter.h"
 #include "route_maker.h"
 
+namespace trackdice {
 namespace {
 
 // A sink that only counts: the benchmark measures the rewrite, not a copy into memory.
 class counting_sink final : public byte_sink {
  public:
-  int write(const char*, std::size_t size) override {
+  io_result<> write(const char*, std::size_t size) override {
     bytes += size;
-    return 0;
+    return {};
   }
   std::size_t bytes = 0;
 };
@@ -29,7 +30,7 @@ void rewrite(benchmark::State& state, route_shape shape) {
     benchmark::DoNotOptimize(result);
     benchmark::DoNotOptimize(sink.bytes);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * route.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(route.size()));
 }
 
 route_shape shape(bool crlf, std::size_t lines_per_train, bool single_line = false) {
@@ -62,7 +63,7 @@ void scan(benchmark::State& state, const line_scan_variant& variant) {
     }
     benchmark::DoNotOptimize(stops);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * route.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(route.size()));
 }
 
 const bool kScansRegistered = [] {
@@ -73,5 +74,6 @@ const bool kScansRegistered = [] {
 }();
 
 }  // namespace
+}  // namespace trackdice
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+namespace trackdice {
 namespace {
 
 constexpr std::array<std::string_view, 12> kRailwayLines = {
@@ -46,3 +47,5 @@ std::string make_route(const route_shape& shape) {
   }
   return route;
 }
+
+}  // namespace trackdice

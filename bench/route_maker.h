@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace trackdice {
+
 struct route_shape {
   std::size_t bytes = 0;               // at least this many
   bool crlf = true;                    // CR LF line ends, else LF
@@ -13,3 +15,5 @@ struct route_shape {
 };
 
 std::string make_route(const route_shape& shape);
+
+}  // namespace trackdice

@@ -1,5 +1,6 @@
 // Arbitrary bytes as standard input to the number prompt, with arbitrary bounds: every
-// answer it gives lies within them, and all it writes is whole retry lines.
+// answer it gives lies within them, and all it writes is whole retry lines, then the
+// cancel lines when the input ends.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "dialogue/ask_number.h"
+#include "console/ask_number.h"
+
+using namespace trackdice;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
@@ -22,14 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each call consumes at least one byte or ends the input.
   for (std::size_t calls = 0; calls <= size; ++calls) {
     std::ostringstream out;
-    auto answer = ask_number(in, out, low, high);
-    const std::string written = out.str();
+    or_end<int> answer = ask_number(in, out, low, high);
+    std::string written = out.str();
+    const std::string cancelled = "\r\nNo answer given - the run is cancelled.\r\n";
+    if (std::holds_alternative<run_end>(answer)) {
+      if (std::get<run_end>(answer) != run_end::cancelled || !written.ends_with(cancelled)) {
+        std::abort();
+      }
+      written.resize(written.size() - cancelled.size());
+    }
     if (written.size() % retry.size() != 0) std::abort();
     for (std::size_t at = 0; at < written.size(); at += retry.size()) {
       if (written.compare(at, retry.size(), retry) != 0) std::abort();
     }
-    if (!answer) return 0;
-    if (*answer < low || *answer > high) std::abort();
+    if (std::holds_alternative<run_end>(answer)) return 0;
+    if (std::get<int>(answer) < low || std::get<int>(answer) > high) std::abort();
   }
   std::abort();  // the input never ended
 }

@@ -10,6 +10,8 @@
 #include "io/memory_stream.h"
 #include "plain_lines.h"
 
+using namespace trackdice;
+
 namespace {
 
 // The candidates by a plain reading of the text convention.

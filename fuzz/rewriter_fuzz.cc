@@ -7,6 +7,8 @@
 
 #include "io/memory_stream.h"
 #include "plain_lines.h"
+
+using namespace trackdice;
 #include "rewriting/route_rewriter.h"
 
 namespace {

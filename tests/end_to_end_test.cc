@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/generator.h"
+#include "dice/generator.h"
 #include "expected_dialogue.h"
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
+namespace trackdice {
 namespace {
 
 struct drawn_values {
@@ -357,3 +358,4 @@ TEST(EndToEnd, PeakMemoryStaysSmallOnAHalfGibibyteLine) {
 }
 
 }  // namespace
+}  // namespace trackdice

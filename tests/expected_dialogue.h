@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace trackdice {
+
 inline const std::string kMenuHeader =
     "Please select a file to generate your random file.\r\n"
     "#  File name\r\n"
@@ -68,3 +70,5 @@ inline std::string menu_text(const std::vector<std::string>& names) {
   }
   return text + "\r\n";
 }
+
+}  // namespace trackdice

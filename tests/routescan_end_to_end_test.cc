@@ -11,6 +11,7 @@
 
 namespace fs = std::filesystem;
 
+namespace trackdice {
 namespace {
 
 tool_run scan(const fs::path& dir) {
@@ -106,3 +107,4 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
 }
 
 }  // namespace
+}  // namespace trackdice

@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 
+namespace trackdice {
 namespace {
 
 [[noreturn]] void start_child(const fs::path& directory, const fs::path& input_file,
@@ -108,3 +109,5 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+}  // namespace trackdice

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace trackdice {
+
 struct tool_run {
   int exit_status = -1;  // -1 when it did not exit on its own
   bool timed_out = false;
@@ -44,3 +46,5 @@ struct scratch_directory {
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace trackdice

@@ -3,10 +3,13 @@
 #include <array>
 #include <string_view>
 
-#include "dialogue/ask_number.h"
+#include "console/ask_number.h"
+#include "console/console_lines.h"
+#include "io/file_names.h"
 #include "io/file_stream.h"
 #include "io/text_lines.h"
 
+namespace trackdice {
 namespace {
 
 constexpr std::array<std::string_view, 3> kHeader = {
@@ -36,7 +39,8 @@ route_list read_route_list(byte_source& list_file, std::ostream& out) {
   route_list routes;
   line_reader reader(list_file);
   std::string line;
-  while (read_line(reader, line)) {
+  // A read error ends the list where it is, as the end of the file would.
+  while (reader.read_line(line).value) {
     if (!is_candidate(line)) continue;
     if (routes.names.size() == kRouteListCapacity) {
       ++routes.left_out;
@@ -54,31 +58,31 @@ route_list read_route_list(byte_source& list_file, std::ostream& out) {
   return routes;
 }
 
-std::optional<route_list> load_route_list(std::ostream& out) {
-  int error = 0;
+or_end<route_list> load_route_list(std::ostream& out) {
   // The probe: no openable list file means routescan has not been run here.
-  if (open_source(kRouteListFile, error) == nullptr) {
+  if (!open_source(kRouteListFile).ok()) {
     write_line(out, "Please click on 'Routescan' to build your input file.");
-    return std::nullopt;
+    return run_end::advised;
   }
-  std::unique_ptr<file_source> list_file = open_source(kRouteListFile, error);
-  if (list_file == nullptr) {
+  io_result<std::unique_ptr<file_source>> list_file = open_source(kRouteListFile);
+  if (!list_file.ok()) {
     write_line(out, std::string("Input file ") + kRouteListFile + " is not in this directory!");
-    return std::nullopt;
+    return run_end::advised;
   }
-  route_list routes = read_route_list(*list_file, out);
-  list_file.reset();
+  route_list routes = read_route_list(*list_file.value, out);
+  list_file.value.reset();
   if (routes.names.empty()) {
     write_lines(out, kNoRoutesAdvice);
-    return std::nullopt;
+    return run_end::advised;
   }
   return routes;
 }
 
-std::optional<std::string> choose_route(const route_list& routes, std::istream& in,
-                                        std::ostream& out) {
+or_end<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out) {
   write_prompt(out, "Enter the file you wish to randomize and press RETURN: ");
-  std::optional<int> choice = ask_number(in, out, 1, static_cast<int>(routes.names.size()));
-  if (!choice) return std::nullopt;
-  return routes.names[static_cast<std::size_t>(*choice - 1)];
+  or_end<int> choice = ask_number(in, out, 1, static_cast<int>(routes.names.size()));
+  if (const run_end* end = std::get_if<run_end>(&choice)) return *end;
+  return routes.names[static_cast<std::size_t>(std::get<int>(choice) - 1)];
 }
+
+}  // namespace trackdice

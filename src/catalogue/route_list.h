@@ -3,15 +3,16 @@
 
 #include <cstddef>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "console/run_end.h"
 #include "io/byte_stream.h"
 
+namespace trackdice {
+
 inline constexpr std::size_t kRouteListCapacity = 50;
-inline constexpr const char* kRouteListFile = "filelist.txt";
 
 struct route_list {
   std::vector<std::string> names;  // at most kRouteListCapacity, in file order
@@ -22,11 +23,11 @@ struct route_list {
 // it keeps, the overflow note when some were left out, and the closing blank line.
 route_list read_route_list(byte_source& list_file, std::ostream& out);
 
-// Opens filelist.txt in the current directory and reads it. Empty when the run is over:
-// no list file, or no candidate in it; the advice has been printed.
-std::optional<route_list> load_route_list(std::ostream& out);
+// Opens filelist.txt in the current directory and reads it. Ends the run with advice when
+// there is no list file or no candidate in it.
+or_end<route_list> load_route_list(std::ostream& out);
 
-// Prompts for a menu number and returns that name; empty when the input ended.
-// Requires at least one name.
-std::optional<std::string> choose_route(const route_list& routes, std::istream& in,
-                                        std::ostream& out);
+// Prompts for a menu number and returns that name. Requires at least one name.
+or_end<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out);
+
+}  // namespace trackdice

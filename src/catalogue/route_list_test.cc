@@ -9,6 +9,7 @@
 #include "expected_dialogue.h"
 #include "io/memory_stream.h"
 
+namespace trackdice {
 namespace {
 
 TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
@@ -85,15 +86,16 @@ TEST(ChooseRoute, ReturnsTheNameInTheChosenSlot) {
   route_list routes{{"b.rw", "a.rw"}, 0};
   std::istringstream in("3\n2\n");
   std::ostringstream out;
-  EXPECT_EQ(choose_route(routes, in, out), "a.rw");
+  EXPECT_EQ(choose_route(routes, in, out), or_end<std::string>("a.rw"));
   EXPECT_EQ(out.str(), kRoutePrompt + retry_line(1, 2));
 }
 
-TEST(ChooseRoute, EndOfInputChoosesNothing) {
+TEST(ChooseRoute, EndOfInputCancelsTheRun) {
   route_list routes{{"a.rw"}, 0};
   std::istringstream in("");
   std::ostringstream out;
-  EXPECT_EQ(choose_route(routes, in, out), std::nullopt);
+  EXPECT_EQ(choose_route(routes, in, out), or_end<std::string>(run_end::cancelled));
 }
 
 }  // namespace
+}  // namespace trackdice

@@ -1,11 +1,14 @@
-// routescan: writes filelist.txt for trackdice from the route files in a directory.
+// routescan's listing: which of a directory's files trackdice's menu would offer, and the
+// list file that offers them.
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "io/io_result.h"
+
+namespace trackdice {
 
 struct route_scan {
   std::vector<std::string> routes;  // in byte order
@@ -16,11 +19,8 @@ struct route_scan {
 // names holding ".rw", random.rw (trackdice's own output) left out.
 route_scan pick_routes(std::vector<std::string> file_names);
 
-// The names of the regular files in the current directory, or empty with error set.
-std::optional<std::vector<std::string>> list_regular_files(int& error);
+// Writes the names, one a line, as filelist.txt in the current directory. The list is
+// written beside it first and then put in its place, so a failure keeps the earlier list.
+io_result<> write_route_list(const std::vector<std::string>& routes);
 
-// Scans the current directory, writes filelist.txt and reports; the exit status.
-int run_routescan(std::ostream& out);
-
-// The program: binary console, the current directory, stdout.
-int routescan_main();
+}  // namespace trackdice

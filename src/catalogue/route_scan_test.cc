@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace trackdice {
 namespace {
 
 TEST(PickRoutes, OffersWhatTheMenuOffersInByteOrder) {
@@ -37,3 +38,4 @@ TEST(PickRoutes, OffersWhatTheMenuOffersInByteOrder) {
 }
 
 }  // namespace
+}  // namespace trackdice

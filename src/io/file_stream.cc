@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+namespace trackdice {
 namespace {
 
 // A name with a NUL byte in it would reach the C library cut short, naming another file.
@@ -34,31 +35,21 @@ bool is_directory(const std::string& name) {
 }
 
 // Opens a file in binary for mode, refusing names that would name another file and
-// directories; null with error set on failure.
-std::FILE* open_file(const std::string& name, const char* mode, int& error) {
-  if (has_nul(name)) {
-    error = EINVAL;
-    return nullptr;
-  }
-  if (is_directory(name)) {
-    error = EISDIR;
-    return nullptr;
-  }
+// directories.
+io_result<std::FILE*> open_file(const std::string& name, const char* mode) {
+  if (has_nul(name)) return fail_with(EINVAL);
+  if (is_directory(name)) return fail_with(EISDIR);
   errno = 0;
   std::FILE* file = std::fopen(name.c_str(), mode);
-  if (file == nullptr) {
-    error = last_error_or(EACCES);
-    return nullptr;
-  }
+  if (file == nullptr) return fail_with(last_error_or(EACCES));
   struct stat status {};  // it may have become one since
   if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
     std::fclose(file);
-    error = EISDIR;
-    return nullptr;
+    return fail_with(EISDIR);
   }
   // Reads and writes come in large blocks; a stdio buffer would only add a copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+  return {file};
 }
 
 }  // namespace
@@ -67,26 +58,26 @@ file_source::~file_source() {
   std::fclose(file_);
 }
 
-read_result file_source::read(char* data, std::size_t size) {
+io_result<std::size_t> file_source::read(char* data, std::size_t size) {
   errno = 0;
   std::size_t count = std::fread(data, 1, size, file_);
-  if (count == 0 && std::ferror(file_)) return {0, last_error_or(EIO)};
-  return {count, 0};
+  if (count == 0 && std::ferror(file_)) return fail_with(last_error_or(EIO));
+  return {count};
 }
 
 file_sink::~file_sink() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-int file_sink::write(const char* data, std::size_t size) {
+io_result<> file_sink::write(const char* data, std::size_t size) {
   errno = 0;
-  if (std::fwrite(data, 1, size, file_) == size) return 0;
-  return last_error_or(EIO);
+  if (std::fwrite(data, 1, size, file_) == size) return {};
+  return fail_with(last_error_or(EIO));
 }
 
 #ifndef _WIN32
 // One writev for the pieces, continued where the system stopped short.
-int file_sink::write_pieces(std::span<const std::string_view> pieces) {
+io_result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
   std::vector<iovec> vectors;
   vectors.reserve(pieces.size());
   for (std::string_view piece : pieces) {
@@ -98,7 +89,7 @@ int file_sink::write_pieces(std::span<const std::string_view> pieces) {
     ssize_t written = writev(fileno(file_), vectors.data() + next, count);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return fail_with(errno);
     }
     auto left = static_cast<std::size_t>(written);
     while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
@@ -107,41 +98,44 @@ int file_sink::write_pieces(std::span<const std::string_view> pieces) {
       vectors[next].iov_len -= left;
     }
   }
-  return 0;
+  return {};
 }
 #endif
 
-int file_sink::close() {
+io_result<> file_sink::close() {
   errno = 0;
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fflush(file) != 0) {
     int error = last_error_or(EIO);
     std::fclose(file);
-    return error;
+    return fail_with(error);
   }
   errno = 0;
-  if (std::fclose(file) != 0) return last_error_or(EIO);
-  return 0;
+  if (std::fclose(file) != 0) return fail_with(last_error_or(EIO));
+  return {};
 }
 
-std::unique_ptr<file_source> open_source(const std::string& name, int& error) {
-  std::FILE* file = open_file(name, "rb", error);
-  return file == nullptr ? nullptr : std::make_unique<file_source>(file);
+io_result<std::unique_ptr<file_source>> open_source(const std::string& name) {
+  io_result<std::FILE*> file = open_file(name, "rb");
+  if (!file.ok()) return fail_with(file.error);
+  return {std::make_unique<file_source>(file.value)};
 }
 
-std::unique_ptr<file_sink> open_sink(const std::string& name, int& error) {
-  std::FILE* file = open_file(name, "wb", error);
-  return file == nullptr ? nullptr : std::make_unique<file_sink>(file);
+io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
+  io_result<std::FILE*> file = open_file(name, "wb");
+  if (!file.ok()) return fail_with(file.error);
+  return {std::make_unique<file_sink>(file.value)};
 }
 
-int replace_file(const std::string& from, const std::string& to) {
+io_result<> replace_file(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   // rename will not replace an existing file on Windows.
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
-  return EACCES;
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  return fail_with(EACCES);
 #else
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (std::rename(from.c_str(), to.c_str()) == 0) return {};
+  return fail_with(errno);
 #endif
 }
 
@@ -150,3 +144,5 @@ bool same_file(const std::string& a, const std::string& b) {
   std::error_code ignored;
   return std::filesystem::equivalent(a, b, ignored);
 }
+
+}  // namespace trackdice

@@ -8,6 +8,8 @@
 
 #include "io/byte_stream.h"
 
+namespace trackdice {
+
 class file_source final : public byte_source {
  public:
   explicit file_source(std::FILE* file) : file_(file) {}
@@ -15,7 +17,7 @@ class file_source final : public byte_source {
   file_source(const file_source&) = delete;
   file_source& operator=(const file_source&) = delete;
 
-  read_result read(char* data, std::size_t size) override;
+  io_result<std::size_t> read(char* data, std::size_t size) override;
 
  private:
   std::FILE* file_;
@@ -28,28 +30,29 @@ class file_sink final : public byte_sink {
   file_sink(const file_sink&) = delete;
   file_sink& operator=(const file_sink&) = delete;
 
-  int write(const char* data, std::size_t size) override;
+  io_result<> write(const char* data, std::size_t size) override;
 #ifndef _WIN32
-  int write_pieces(std::span<const std::string_view> pieces) override;
+  io_result<> write_pieces(std::span<const std::string_view> pieces) override;
 #endif
-  // Flushes and closes; returns 0, or the errno value of the failure. A close can be the
-  // first to hear of a full disk, so callers must look at it.
-  int close();
+  // Flushes and closes. A close can be the first to hear of a full disk, so callers must
+  // look at it.
+  io_result<> close();
 
  private:
   std::FILE* file_;
 };
 
 // Opens name for reading. A directory is refused here, as it is on Windows, so that both
-// hosts fail the same way before any question is asked. On failure returns null and sets
-// error to an errno value.
-std::unique_ptr<file_source> open_source(const std::string& name, int& error);
+// hosts fail the same way before any question is asked.
+io_result<std::unique_ptr<file_source>> open_source(const std::string& name);
 
 // Creates or empties name for writing.
-std::unique_ptr<file_sink> open_sink(const std::string& name, int& error);
+io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name);
 
-// Puts from in the place of to, replacing it; returns 0 or an errno value.
-int replace_file(const std::string& from, const std::string& to);
+// Puts from in the place of to, replacing it.
+io_result<> replace_file(const std::string& from, const std::string& to);
 
 // True when both names reach the same existing file (through links, "./" and the like).
 bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace trackdice

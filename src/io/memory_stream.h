@@ -10,6 +10,8 @@
 
 #include "io/byte_stream.h"
 
+namespace trackdice {
+
 class memory_source final : public byte_source {
  public:
   // Hands out data at most max_chunk bytes per read; after fail_after bytes every read
@@ -20,7 +22,7 @@ class memory_source final : public byte_source {
                          int fail_error = 0)
       : data_(data), max_chunk_(max_chunk), fail_after_(fail_after), fail_error_(fail_error) {}
 
-  read_result read(char* data, std::size_t size) override;
+  io_result<std::size_t> read(char* data, std::size_t size) override;
   std::size_t consumed() const { return position_; }
 
  private:
@@ -38,8 +40,8 @@ class memory_sink final : public byte_sink {
   explicit memory_sink(std::size_t capacity = std::numeric_limits<std::size_t>::max())
       : capacity_(capacity) {}
 
-  int write(const char* data, std::size_t size) override;
-  int write_pieces(std::span<const std::string_view> pieces) override;
+  io_result<> write(const char* data, std::size_t size) override;
+  io_result<> write_pieces(std::span<const std::string_view> pieces) override;
   const std::string& text() const { return text_; }
   // The bytes asked of each call of write and write_pieces, in order.
   const std::vector<std::size_t>& write_sizes() const { return write_sizes_; }
@@ -50,5 +52,7 @@ class memory_sink final : public byte_sink {
   std::string text_;
   std::vector<std::size_t> write_sizes_;
 
-  int append(std::string_view bytes);
+  io_result<> append(std::string_view bytes);
 };
+
+}  // namespace trackdice

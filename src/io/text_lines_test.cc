@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io/memory_stream.h"
 
+namespace trackdice {
 namespace {
 
 using namespace std::string_literals;
@@ -16,7 +16,10 @@ std::vector<std::string> all_lines(byte_source& source) {
   line_reader reader(source);
   std::vector<std::string> lines;
   std::string line;
-  while (read_line(reader, line)) lines.push_back(line);
+  for (io_result<bool> read; (read = reader.read_line(line)).value;) {
+    EXPECT_TRUE(read.ok());
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -67,24 +70,21 @@ TEST(ReadLine, ALongLineCrossesManyBlocks) {
   EXPECT_EQ(all_lines(source), (std::vector<std::string>{line, "y"}));
 }
 
-TEST(ReadLine, AReadErrorEndsTheDataAndIsKept) {
-  memory_source source("a\nbc", 4096, 3, 5);
+TEST(ReadLine, AReadErrorComesAfterTheWholeLinesBeforeIt) {
+  memory_source source("a\nbc", 2, 3, 5);
   line_reader reader(source);
   std::string line;
-  ASSERT_TRUE(read_line(reader, line));
+  io_result<bool> read = reader.read_line(line);
+  ASSERT_TRUE(read.ok() && read.value);
   EXPECT_EQ(line, "a");
-  ASSERT_TRUE(read_line(reader, line));
-  EXPECT_EQ(line, "b");
-  EXPECT_FALSE(read_line(reader, line));
-  EXPECT_EQ(reader.error, 5);
-}
-
-TEST(ConsoleLines, EndWithCrLf) {
-  std::ostringstream out;
-  write_line(out, "one");
-  write_blank_line(out);
-  write_prompt(out, "Ask:");
-  EXPECT_EQ(out.str(), "one\r\n\r\nAsk:");
+  read = reader.read_line(line);
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.error, 5);
+  // The data counts as ended after it.
+  read = reader.read_line(line);
+  EXPECT_TRUE(read.ok());
+  EXPECT_FALSE(read.value);
 }
 
 }  // namespace
+}  // namespace trackdice

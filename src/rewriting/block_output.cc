@@ -1,115 +1,119 @@
 #include "rewriting/block_output.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <span>
 
+namespace trackdice {
 namespace {
 
 // More pieces than this are written before more are gathered.
 constexpr std::size_t kMaxPieces = 64;
 
-// A piece at least this long is worth a place in the gathered write rather than a copy.
-std::size_t long_piece(const block_output& out) {
-  return std::min<std::size_t>(4096, std::max<std::size_t>(out.capacity / 2, 1));
-}
-
-bool make_room_for_piece(block_output& out) {
-  return out.pieces.size() < kMaxPieces || release(out);
-}
-
-bool write(block_output& out, std::span<const std::string_view> pieces) {
-  if (out.error == 0 && !pieces.empty()) out.error = out.sink.write_pieces(pieces);
-  return out.error == 0;
-}
-
-void clear(block_output& out) {
-  out.pieces.clear();
-  out.used = 0;
-  out.last_staged = false;
-}
-
 }  // namespace
 
 block_output::block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit)
-    : sink(to),
-      capacity(staging_size),
-      staging(std::make_unique_for_overwrite<char[]>(staging_size)),
-      unit(std::max<std::size_t>(write_unit, 1)),
-      carry(std::make_unique_for_overwrite<char[]>(unit)) {
-  pieces.reserve(kMaxPieces);
+    : sink_(to),
+      capacity_(staging_size),
+      staging_(std::make_unique_for_overwrite<char[]>(staging_size)),
+      unit_(std::max<std::size_t>(write_unit, 1)),
+      carry_(std::make_unique_for_overwrite<char[]>(unit_)) {
+  pieces_.reserve(kMaxPieces);
 }
 
-bool put(block_output& out, std::string_view bytes) {
-  if (out.error != 0) return false;
+// A piece at least this long is worth a place in the gathered write rather than a copy.
+std::size_t block_output::long_piece() const {
+  return std::min<std::size_t>(4096, std::max<std::size_t>(capacity_ / 2, 1));
+}
+
+bool block_output::make_room_for_piece() {
+  return pieces_.size() < kMaxPieces || release();
+}
+
+// Writes the first piece_count pieces, unless a write has failed before.
+bool block_output::write(std::size_t piece_count) {
+  if (status_.ok() && piece_count > 0) {
+    status_ = sink_.write_pieces(std::span(pieces_).first(piece_count));
+  }
+  return status_.ok();
+}
+
+void block_output::clear() {
+  pieces_.clear();
+  used_ = 0;
+  last_staged_ = false;
+}
+
+// Staged bytes right after the last staged piece extend it.
+void block_output::extend_or_add(const char* at, std::size_t size) {
+  if (last_staged_ && !pieces_.empty()) {
+    pieces_.back() = {pieces_.back().data(), pieces_.back().size() + size};
+  } else {
+    pieces_.emplace_back(at, size);
+  }
+  last_staged_ = true;
+  used_ += size;
+}
+
+bool block_output::put(std::string_view bytes) {
+  if (!status_.ok()) return false;
   if (bytes.empty()) return true;
-  if (bytes.size() >= long_piece(out)) {
-    if (!make_room_for_piece(out)) return false;
-    out.pieces.push_back(bytes);
-    out.last_staged = false;
+  if (bytes.size() >= long_piece()) {
+    if (!make_room_for_piece()) return false;
+    pieces_.push_back(bytes);
+    last_staged_ = false;
     return true;
   }
   while (!bytes.empty()) {
-    if (out.used == out.capacity && !release(out)) return false;
-    // Bytes staged right after the last staged piece extend it.
-    bool extends = out.last_staged && !out.pieces.empty();
-    if (!extends && !make_room_for_piece(out)) return false;
-    char* at = out.staging.get() + out.used;
-    std::size_t part = std::min(bytes.size(), out.capacity - out.used);
+    if (used_ == capacity_ && !release()) return false;
+    bool extends = last_staged_ && !pieces_.empty();
+    if (!extends && !make_room_for_piece()) return false;
+    char* at = staging_.get() + used_;
+    std::size_t part = std::min(bytes.size(), capacity_ - used_);
     std::memcpy(at, bytes.data(), part);
-    if (extends) {
-      out.pieces.back() = {out.pieces.back().data(), out.pieces.back().size() + part};
-    } else {
-      out.pieces.emplace_back(at, part);
-    }
-    out.last_staged = true;
-    out.used += part;
+    extend_or_add(at, part);
     bytes.remove_prefix(part);
   }
   return true;
 }
 
-char* reserve(block_output& out, std::size_t size) {
-  if (out.error != 0 || size > out.capacity) return nullptr;
+char* block_output::reserve(std::size_t size) {
+  reserved_ = 0;
+  if (!status_.ok() || size > capacity_) return nullptr;
   // commit may need a new piece, and the room must stay where it is until then.
-  if ((out.used + size > out.capacity || out.pieces.size() >= kMaxPieces) && !release(out)) {
-    return nullptr;
-  }
-  return out.staging.get() + out.used;
+  if ((used_ + size > capacity_ || pieces_.size() >= kMaxPieces) && !release()) return nullptr;
+  reserved_ = size;
+  return staging_.get() + used_;
 }
 
-void commit(block_output& out, std::size_t size) {
-  if (size == 0) return;
-  char* at = out.staging.get() + out.used;
-  if (out.last_staged && !out.pieces.empty()) {
-    out.pieces.back() = {out.pieces.back().data(), out.pieces.back().size() + size};
-  } else {
-    out.pieces.emplace_back(at, size);
-  }
-  out.last_staged = true;
-  out.used += size;
+void block_output::commit(std::size_t size) {
+  assert(size <= reserved_ && "commit more than reserve gave");
+  assert(pieces_.size() < kMaxPieces || (last_staged_ && !pieces_.empty()));
+  reserved_ = 0;
+  if (size > 0) extend_or_add(staging_.get() + used_, size);
 }
 
-bool release(block_output& out) {
+bool block_output::release() {
   std::size_t total = 0;
-  for (std::string_view piece : out.pieces) total += piece.size();
-  std::size_t whole = total - total % out.unit;
+  for (std::string_view piece : pieces_) total += piece.size();
+  std::size_t whole = total - total % unit_;
   // The pieces up to the last whole unit go out; the one that straddles it is split.
   std::size_t next = 0;
   std::string_view rest;
   for (std::size_t before = 0; before < whole; ++next) {
-    std::string_view piece = out.pieces[next];
+    std::string_view piece = pieces_[next];
     if (before + piece.size() > whole) {
       std::size_t head = whole - before;
-      out.pieces[next] = piece.substr(0, head);
+      pieces_[next] = piece.substr(0, head);
       rest = piece.substr(head);
       ++next;
       break;
     }
     before += piece.size();
   }
-  if (!write(out, std::span(out.pieces).first(next))) {
-    clear(out);
+  if (!write(next)) {
+    clear();
     return false;
   }
   // The tail, shorter than a unit, goes to the carry buffer. When nothing was written the
@@ -117,18 +121,21 @@ bool release(block_output& out) {
   std::size_t kept = 0;
   auto keep = [&](std::string_view piece) {
     if (piece.empty()) return;  // its data may be null, which memmove must not get
-    std::memmove(out.carry.get() + kept, piece.data(), piece.size());
+    assert(kept + piece.size() <= unit_);
+    std::memmove(carry_.get() + kept, piece.data(), piece.size());
     kept += piece.size();
   };
   keep(rest);
-  for (std::size_t i = next; i < out.pieces.size(); ++i) keep(out.pieces[i]);
-  clear(out);
-  if (kept > 0) out.pieces.emplace_back(out.carry.get(), kept);
+  for (std::size_t i = next; i < pieces_.size(); ++i) keep(pieces_[i]);
+  clear();
+  if (kept > 0) pieces_.emplace_back(carry_.get(), kept);
   return true;
 }
 
-bool flush(block_output& out) {
-  bool written = write(out, out.pieces);
-  clear(out);
+bool block_output::flush() {
+  bool written = write(pieces_.size());
+  clear();
   return written;
 }
+
+}  // namespace trackdice

@@ -11,37 +11,56 @@
 
 #include "io/byte_stream.h"
 
-struct block_output {
+namespace trackdice {
+
+class block_output {
+ public:
   // Every write but the last ends on a multiple of write_unit bytes (at least 1) from the
   // start of the output, which is what large files are written fastest in.
   block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit);
 
-  byte_sink& sink;
-  std::size_t capacity;
-  std::unique_ptr<char[]> staging;
-  std::size_t used = 0;
-  std::vector<std::string_view> pieces;
-  bool last_staged = false;  // the last piece lies at the end of the staging buffer
-  std::size_t unit;
-  std::unique_ptr<char[]> carry;  // the bytes short of a whole unit, kept for the next write
-  int error = 0;  // the errno value of the first failed write; nothing is written after it
+  // Adds bytes to the output. They are referred to, not copied, when long: the caller keeps
+  // them in place until the next release or flush. False once a write has failed.
+  bool put(std::string_view bytes);
+
+  // The bytes free at the end of the staging buffer.
+  std::size_t room() const { return capacity_ - used_; }
+
+  // Room for size bytes at the end of the staging buffer, for the caller to fill in place;
+  // what is gathered is written first when there is no such room. Null when a write has
+  // failed or the buffer is smaller than size.
+  char* reserve(std::size_t size);
+
+  // Adds the first size bytes of the room that the last reserve gave, as put would have.
+  void commit(std::size_t size);
+
+  // Writes the whole units gathered and copies the rest aside, so that nothing refers to the
+  // caller's bytes any more. False once a write has failed.
+  bool release();
+
+  // Writes everything gathered. False once a write has failed.
+  bool flush();
+
+  // The first failed write, if any: nothing is written after it.
+  io_result<> status() const { return status_; }
+
+ private:
+  std::size_t long_piece() const;
+  bool make_room_for_piece();
+  bool write(std::size_t piece_count);
+  void clear();
+  void extend_or_add(const char* at, std::size_t size);
+
+  byte_sink& sink_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> staging_;
+  std::size_t used_ = 0;
+  std::vector<std::string_view> pieces_;
+  bool last_staged_ = false;  // the last piece lies at the end of the staging buffer
+  std::size_t unit_;
+  std::unique_ptr<char[]> carry_;  // the bytes short of a whole unit, kept for the next write
+  std::size_t reserved_ = 0;       // what the last reserve promised, for commit to check
+  io_result<> status_;
 };
 
-// Adds bytes to the output. They are referred to, not copied, when long: the caller keeps
-// them in place until the next release or flush.
-bool put(block_output& out, std::string_view bytes);
-
-// Room for size bytes at the end of the staging buffer, for the caller to fill in place;
-// what is gathered is written first when there is no such room. Null when a write has
-// failed or the buffer is smaller than size.
-char* reserve(block_output& out, std::size_t size);
-
-// Adds the first size bytes of the room that reserve gave, as put would have.
-void commit(block_output& out, std::size_t size);
-
-// Writes the whole units gathered and copies the rest aside, so that nothing refers to the
-// caller's bytes any more. True when all written so far has been written.
-bool release(block_output& out);
-
-// Writes everything gathered. True when all of it has been written so far.
-bool flush(block_output& out);
+}  // namespace trackdice

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace trackdice {
+
 // The keys whose lines are replaced, in the order they are tested. Their first letters
 // differ, which lets a scan pick the candidate from one byte.
 inline constexpr std::array<std::string_view, 3> kKeys = {"Velocity", "Acceleration", "Interval"};
@@ -32,17 +34,19 @@ inline constexpr std::size_t kCopyLinesSpill = 64;
 // in front of the first LF that a key letter follows or the first Ctrl-Z, or earlier: at
 // 64 bytes that need no CR (referring to such bytes where they lie costs less than copying
 // them), or near end, since it reads whole 64-byte stretches and the bytes on either side.
-// from[-1] must be readable. Returns where it stopped; out moves past what it wrote, which
-// is at most twice the bytes copied, and up to kCopyLinesSpill bytes beyond may change.
-// The LF-ended lines of a route written on Linux go through here, so that they cost no
-// more than a copy of each byte.
+// from[-1] must be readable, and out must have room for twice end - from bytes and the
+// spill. Returns where it stopped; out moves past what it wrote. The LF-ended lines of a
+// route written on Linux go through here, so that they cost no more than a copy of each
+// byte.
 const char* copy_lines(const char* from, const char* end, char*& out);
 
-// Every version of the loops this processor can run, the fastest last, so that tests
-// check each one and benchmarks compare them.
+// Each width of the loops this build has, the one find_stop and copy_lines use last, so
+// that tests check every one and benchmarks compare them.
 struct line_scan_variant {
   const char* name;
   const char* (*find_stop)(const char* from, const char* end, bool cr_before);
   const char* (*copy_lines)(const char* from, const char* end, char*& out);
 };
 std::vector<line_scan_variant> line_scan_variants();
+
+}  // namespace trackdice

@@ -6,14 +6,40 @@
 #include <string>
 #include <vector>
 
+namespace trackdice {
 namespace {
+
+// Each lane width, bytewise first: it is the reference the wider ones must agree with. A
+// width this build does not have is skipped, and says so.
+class LineScanWidth : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    for (const line_scan_variant& built : line_scan_variants()) {
+      if (built.name == GetParam()) variant = built;
+    }
+    if (variant.name == nullptr) GTEST_SKIP() << GetParam() << " lanes are not built here";
+  }
+  line_scan_variant variant{};
+};
+
+INSTANTIATE_TEST_SUITE_P(Lanes, LineScanWidth, testing::Values("bytewise", "sse2"),
+                         [](const auto& lanes) { return lanes.param; });
+
+TEST(LineScanVariants, TheBytewiseLanesComeFirstAndTheScanUsesTheLast) {
+  std::vector<line_scan_variant> variants = line_scan_variants();
+  ASSERT_FALSE(variants.empty());
+  EXPECT_STREQ(variants.front().name, "bytewise");
+  const std::string text = std::string(100, 'x') + "\n" + std::string(100, 'x');
+  const char* end = text.data() + text.size();
+  EXPECT_EQ(find_stop(text.data(), end, false), variants.back().find_stop(text.data(), end, false));
+}
 
 TEST(StartsAKey, KnowsEachKeysFirstLetter) {
   for (std::string_view key : kKeys) EXPECT_TRUE(starts_a_key(key[0])) << key;
   for (char c : std::string("vaiXBrx;[ \r\n")) EXPECT_FALSE(starts_a_key(c)) << c;
 }
 
-TEST(FindStop, StopsAtTheLineEndsThatNeedALook) {
+TEST_P(LineScanWidth, FindStopStopsAtTheLineEndsThatNeedALook) {
   struct row {
     const char* name;
     std::string text;
@@ -44,15 +70,12 @@ TEST(FindStop, StopsAtTheLineEndsThatNeedALook) {
     SCOPED_TRACE(r.name);
     const char* begin = r.text.data();
     const char* end = begin + r.text.size();
-    for (const line_scan_variant& variant : line_scan_variants()) {
-      SCOPED_TRACE(variant.name);
-      const char* found = variant.find_stop(begin, end, r.cr_before);
-      EXPECT_EQ(found == nullptr ? -1 : found - begin, r.stop);
-    }
+    const char* found = variant.find_stop(begin, end, r.cr_before);
+    EXPECT_EQ(found == nullptr ? -1 : found - begin, r.stop);
   }
 }
 
-TEST(FindStop, TellsEveryByteValueApartInTheWideSteps) {
+TEST_P(LineScanWidth, FindStopTellsEveryByteValueApartInTheWideSteps) {
   // Each byte value in front of an LF, behind it and on its own, deep inside a line where
   // only the wide steps look at it.
   const std::string pad(70, 'x');
@@ -63,15 +86,13 @@ TEST(FindStop, TellsEveryByteValueApartInTheWideSteps) {
       std::string text = pad + middle + pad;
       const char* begin = text.data();
       const char* end = begin + text.size();
-      for (const line_scan_variant& variant : line_scan_variants()) {
-        ASSERT_EQ(variant.find_stop(begin, end, false), find_stop_bytewise(begin, end, false))
-            << variant.name << " on " << testing::PrintToString(middle);
-      }
+      ASSERT_EQ(variant.find_stop(begin, end, false), find_stop_bytewise(begin, end, false))
+          << testing::PrintToString(middle);
     }
   }
 }
 
-TEST(FindStop, AgreesWithTheBytewiseScan) {
+TEST_P(LineScanWidth, FindStopAgreesWithTheBytewiseScan) {
   // Long stretches of CR LF lines with the odd lone LF, key letter, CR or Ctrl-Z, at every
   // alignment, so that the 64-byte steps meet them at every position.
   // Ctrl-Z, and bytes that a table lookup by the low four bits might take for key letters.
@@ -88,10 +109,8 @@ TEST(FindStop, AgreesWithTheBytewiseScan) {
     bool cr_before = random() % 2 == 0;
     const char* begin = text.data() + from;
     const char* end = text.data() + text.size();
-    for (const line_scan_variant& variant : line_scan_variants()) {
-      ASSERT_EQ(variant.find_stop(begin, end, cr_before), find_stop_bytewise(begin, end, cr_before))
-          << variant.name << " on " << testing::PrintToString(text) << " from " << from;
-    }
+    ASSERT_EQ(variant.find_stop(begin, end, cr_before), find_stop_bytewise(begin, end, cr_before))
+        << testing::PrintToString(text) << " from " << from;
   }
 }
 
@@ -106,7 +125,7 @@ std::string with_crs(const char* from, const char* stop) {
   return written;
 }
 
-TEST(CopyLines, CopiesWithCrsUpToTheFirstByteToLookAt) {
+TEST_P(LineScanWidth, CopyLinesCopiesWithCrsUpToTheFirstByteToLookAt) {
   // Mostly LF lines, some CR LF ones, key letters, Ctrl-Z and any byte now and then.
   const std::string alphabet = "\n\n\n\r\nxxxxxxxxxxxxxxxxxxxxxxxxVAIFQ\xD6\x1A";
   std::mt19937 random(7);
@@ -119,36 +138,29 @@ TEST(CopyLines, CopiesWithCrsUpToTheFirstByteToLookAt) {
     const char* from = text.data() + 1 + random() % text.size() / 2;
     const char* end = text.data() + text.size();
     SCOPED_TRACE(testing::PrintToString(text) + " from " + std::to_string(from - text.data()));
-    std::string first_written;
-    const char* first_stop = nullptr;
-    for (const line_scan_variant& variant : line_scan_variants()) {
-      SCOPED_TRACE(variant.name);
-      // Room for twice the bytes and the spill, and a guard after it that must stay.
-      const std::size_t room = 2 * static_cast<std::size_t>(end - from) + kCopyLinesSpill;
-      std::string buffer(room + 16, '#');
-      char* out = buffer.data();
-      const char* stop = variant.copy_lines(from, end, out);
-      ASSERT_GE(stop, from);
-      ASSERT_LE(stop, end);
-      std::string written(buffer.data(), out);
-      EXPECT_EQ(written, with_crs(from, stop));
-      EXPECT_EQ(buffer.substr(room), std::string(16, '#'));
-      // Nothing copied is a byte to look at: no Ctrl-Z, no LF before a key letter.
-      for (const char* p = from; p < stop; ++p) {
-        ASSERT_NE(*p, '\x1A');
-        ASSERT_FALSE(*p == '\n' && starts_a_key(p[1]));
-      }
-      // Every version goes equally far.
-      if (first_stop == nullptr) {
-        first_stop = stop;
-        first_written = written;
-      }
-      EXPECT_EQ(stop, first_stop);
+    // Room for twice the bytes and the spill, and a guard after it that must stay.
+    const std::size_t room = 2 * static_cast<std::size_t>(end - from) + kCopyLinesSpill;
+    std::string buffer(room + 16, '#');
+    char* out = buffer.data();
+    const char* stop = variant.copy_lines(from, end, out);
+    ASSERT_GE(stop, from);
+    ASSERT_LE(stop, end);
+    std::string written(buffer.data(), out);
+    EXPECT_EQ(written, with_crs(from, stop));
+    EXPECT_EQ(buffer.substr(room), std::string(16, '#'));
+    // Nothing copied is a byte to look at: no Ctrl-Z, no LF before a key letter.
+    for (const char* p = from; p < stop; ++p) {
+      ASSERT_NE(*p, '\x1A');
+      ASSERT_FALSE(*p == '\n' && starts_a_key(p[1]));
     }
+    // Every width goes as far as the bytewise one.
+    std::string reference(room, '#');
+    char* reference_out = reference.data();
+    EXPECT_EQ(stop, line_scan_variants().front().copy_lines(from, end, reference_out));
   }
 }
 
-TEST(CopyLines, GoesOnThroughLfLinesAndStopsAtCrLfOnes) {
+TEST_P(LineScanWidth, CopyLinesGoesOnThroughLfLinesAndStopsAtCrLfOnes) {
   struct row {
     const char* name;
     std::string text;
@@ -175,17 +187,15 @@ TEST(CopyLines, GoesOnThroughLfLinesAndStopsAtCrLfOnes) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    for (const line_scan_variant& variant : line_scan_variants()) {
-      SCOPED_TRACE(variant.name);
-      std::string buffer(2 * r.text.size() + kCopyLinesSpill, '#');
-      char* out = buffer.data();
-      const char* from = r.text.data() + 1;
-      std::size_t copied = static_cast<std::size_t>(
-          variant.copy_lines(from, r.text.data() + r.text.size(), out) - from);
-      EXPECT_GE(copied, r.copied_at_least);
-      EXPECT_LE(copied, r.copied_at_most);
-    }
+    std::string buffer(2 * r.text.size() + kCopyLinesSpill, '#');
+    char* out = buffer.data();
+    const char* from = r.text.data() + 1;
+    std::size_t copied = static_cast<std::size_t>(
+        variant.copy_lines(from, r.text.data() + r.text.size(), out) - from);
+    EXPECT_GE(copied, r.copied_at_least);
+    EXPECT_LE(copied, r.copied_at_most);
   }
 }
 
 }  // namespace
+}  // namespace trackdice

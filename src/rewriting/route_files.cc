@@ -2,64 +2,60 @@
 
 #include <cstring>
 
-#include "io/text_lines.h"
+#include "console/console_lines.h"
+#include "io/file_names.h"
 #include "rewriting/route_rewriter.h"
 
+namespace trackdice {
 namespace {
 
-void report_unreadable_route(std::ostream& out, const std::string& name, int error) {
+run_end report_unreadable_route(std::ostream& out, const std::string& name, int error) {
   write_line(out, "Route file " + name + " cannot be read: " + std::strerror(error));
+  return run_end::failed;
 }
 
-void report_incomplete_output(std::ostream& out, int error) {
+run_end report_incomplete_output(std::ostream& out, int error) {
   write_line(out, std::string("Output file ") + kOutputFile +
                       " could not be written completely: " + std::strerror(error));
+  return run_end::failed;
 }
 
 }  // namespace
 
-std::optional<route_files> open_route_files(const std::string& route_name, std::ostream& out) {
-  route_files files{route_name, nullptr, nullptr};
-  int error = 0;
-  files.route = open_source(route_name, error);
-  if (files.route == nullptr) {
-    report_unreadable_route(out, route_name, error);
-    return std::nullopt;
-  }
+or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out) {
+  io_result<std::unique_ptr<file_source>> route = open_source(route_name);
+  if (!route.ok()) return report_unreadable_route(out, route_name, route.error);
   // Opening random.rw empties it: it must not be the route about to be read.
   if (same_file(route_name, kOutputFile)) {
     write_line(out, "Route file " + route_name + " is the output file " + kOutputFile +
                         " itself - choose another route.");
-    return std::nullopt;
+    return run_end::failed;
   }
-  files.output = open_sink(kOutputFile, error);
-  if (files.output == nullptr) {
+  io_result<std::unique_ptr<file_sink>> output = open_sink(kOutputFile);
+  if (!output.ok()) {
     write_line(out, std::string("Output file ") + kOutputFile +
-                        " cannot be written: " + std::strerror(error));
-    return std::nullopt;
+                        " cannot be written: " + std::strerror(output.error));
+    return run_end::failed;
   }
-  return files;
+  return route_files{route_name, std::move(route.value), std::move(output.value)};
 }
 
-bool rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out) {
+run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out) {
   rewrite_result result = rewrite_stream(*files.route, *files.output, values);
   files.route.reset();
-  int close_error = files.output->close();
+  io_result<> closed = files.output->close();
   files.output.reset();
   if (result.outcome == rewrite_outcome::read_failed) {
-    report_unreadable_route(out, files.route_name, result.error);
-    return false;
+    return report_unreadable_route(out, files.route_name, result.error);
   }
   if (result.outcome == rewrite_outcome::write_failed) {
-    report_incomplete_output(out, result.error);
-    return false;
+    return report_incomplete_output(out, result.error);
   }
-  if (close_error != 0) {
-    report_incomplete_output(out, close_error);
-    return false;
-  }
+  if (!closed.ok()) return report_incomplete_output(out, closed.error);
   write_blank_line(out);
   write_line(out, "File complete: run BVE with random.rw as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
-  return true;
+  return run_end::completed;
 }
+
+}  // namespace trackdice

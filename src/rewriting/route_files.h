@@ -3,14 +3,14 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 
+#include "console/run_end.h"
+#include "dice/traffic_parameters.h"
 #include "io/file_stream.h"
-#include "parameters/traffic_parameters.h"
 
-inline constexpr const char* kOutputFile = "random.rw";
+namespace trackdice {
 
 struct route_files {
   std::string route_name;
@@ -18,10 +18,12 @@ struct route_files {
   std::unique_ptr<file_sink> output;
 };
 
-// Opens the route, then creates or empties random.rw. Empty after printing why when the
+// Opens the route, then creates or empties random.rw. Fails after printing why when the
 // route cannot be read, is random.rw itself, or random.rw cannot be written.
-std::optional<route_files> open_route_files(const std::string& route_name, std::ostream& out);
+or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out);
 
 // Copies the route into random.rw, closes both and prints the completion lines, or the
-// reason the copy is incomplete. True when random.rw is complete.
-bool rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out);
+// reason the copy is incomplete.
+run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out);
+
+}  // namespace trackdice

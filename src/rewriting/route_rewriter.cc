@@ -10,6 +10,7 @@
 #include "rewriting/block_output.h"
 #include "rewriting/line_scan.h"
 
+namespace trackdice {
 namespace {
 
 // How each key's value is written, in the order of kKeys.
@@ -44,7 +45,7 @@ std::string replacement_line(std::size_t k, const traffic_parameters& values) {
 }
 
 bool put(block_output& out, const char* data, std::size_t size) {
-  return put(out, {data, size});
+  return out.put({data, size});
 }
 
 // Where the scan stands in the current line; it carries over from one block to the next.
@@ -73,17 +74,17 @@ const char* find_byte(const char* from, const char* end, char byte) {
 // not start), or null when a write failed.
 const char* copy_plain_lines(block_output& out, const char* from, const char* end) {
   // A line that may begin with a key, or the end of the text, is the caller's to look at.
-  if (from == end || starts_a_key(*from) || *from == kEndOfText) return from;
+  if (from == end || starts_a_key(*from) || *from == kCtrlZ) return from;
   const char* p = from;
   for (;;) {
-    std::size_t room = out.capacity - out.used;
+    std::size_t room = out.room();
     if (room < kCopyLinesSpill) return p;
     std::size_t size = std::min(static_cast<std::size_t>(end - p), (room - kCopyLinesSpill) / 2);
-    char* start = reserve(out, 2 * size + kCopyLinesSpill);
-    if (start == nullptr) return out.error != 0 ? nullptr : p;
+    char* start = out.reserve(2 * size + kCopyLinesSpill);
+    if (start == nullptr) return out.status().ok() ? p : nullptr;
     char* to = start;
     const char* stopped = copy_lines(p, p + size, to);
-    commit(out, static_cast<std::size_t>(to - start));
+    out.commit(static_cast<std::size_t>(to - start));
     if (stopped == p) return p;
     p = stopped;
   }
@@ -103,7 +104,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
   while (p < end) {
     switch (scan.part) {
       case line_part::start:
-        if (*p == kEndOfText) {  // no line has begun, so none is ended
+        if (*p == kCtrlZ) {  // no line has begun, so none is ended
           end_text_at(p);
           break;
         }
@@ -125,7 +126,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
         const char* line_begin = p - (scan.matched - scan.held);
         if (scan.matched == key.size()) {
           if (!put(out, run, static_cast<std::size_t>(line_begin - run)) ||
-              !put(out, replacements[scan.key])) {
+              !out.put(replacements[scan.key])) {
             return false;
           }
           run = p;
@@ -151,7 +152,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           p = end;
           break;
         }
-        if (*newline == kEndOfText) {
+        if (*newline == kCtrlZ) {
           // Right after an LF no line has begun; otherwise the end of the data ends one.
           // (A block never ends in an LF passed over, so one in front lies in this block.)
           if (newline > begin && newline[-1] == '\n') scan.part = line_part::start;
@@ -160,7 +161,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
         }
         bool after_cr = newline > begin ? newline[-1] == '\r' : scan.after_cr;
         if (!after_cr) {  // a lone LF: the CR goes in before it
-          if (!put(out, run, static_cast<std::size_t>(newline - run)) || !put(out, kLineEnd)) {
+          if (!put(out, run, static_cast<std::size_t>(newline - run)) || !out.put(kLineEnd)) {
             return false;
           }
           run = newline + 1;
@@ -181,7 +182,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
       }
       case line_part::replaced: {
         const char* newline = find_byte(p, end, '\n');
-        const char* text_end = find_byte(p, newline == nullptr ? end : newline, kEndOfText);
+        const char* text_end = find_byte(p, newline == nullptr ? end : newline, kCtrlZ);
         if (text_end != nullptr) {
           end_text_at(text_end);
           run = end;
@@ -205,9 +206,9 @@ bool finish_last_line(const scan_state& scan, block_output& out) {
     case line_part::replaced:
       return true;
     case line_part::key:
-      return put(out, kKeys[scan.key].data(), scan.held) && put(out, kLineEnd);
+      return put(out, kKeys[scan.key].data(), scan.held) && out.put(kLineEnd);
     case line_part::body:
-      return put(out, kLineEnd);
+      return out.put(kLineEnd);
   }
   return true;
 }
@@ -233,21 +234,23 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
   block_output out(output, 2 * block_size, std::min(kWriteUnit, block_size));
   scan_state scan;
   for (;;) {
-    read_result got = route.read(block.get(), block_size);
-    if (got.count == 0 && got.error != 0) {
-      flush(out);  // what was read is written, as far as it goes
+    io_result<std::size_t> got = route.read(block.get(), block_size);
+    if (!got.ok()) {
+      out.flush();  // what was read is written, as far as it goes
       return {rewrite_outcome::read_failed, got.error};
     }
-    if (got.count == 0) break;
+    if (got.value == 0) break;
     const char* begin = block.get();
     // The output refers into the block, which the next read overwrites.
-    if (!rewrite_block(scan, begin, begin + got.count, replacements, out) || !release(out)) {
-      return {rewrite_outcome::write_failed, out.error};
+    if (!rewrite_block(scan, begin, begin + got.value, replacements, out) || !out.release()) {
+      return {rewrite_outcome::write_failed, out.status().error};
     }
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
   }
-  if (!finish_last_line(scan, out) || !flush(out)) {
-    return {rewrite_outcome::write_failed, out.error};
+  if (!finish_last_line(scan, out) || !out.flush()) {
+    return {rewrite_outcome::write_failed, out.status().error};
   }
   return {};
 }
+
+}  // namespace trackdice

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
-#include "parameters/traffic_parameters.h"
+
+namespace trackdice {
 
 // Large enough that a copy costs one read and one write per block, small enough that a
 // route of any size or line length is copied in well under a few MiB.
@@ -35,3 +37,5 @@ struct rewrite_result {
 rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
                               const traffic_parameters& values,
                               std::size_t block_size = kRewriteBlockSize);
+
+}  // namespace trackdice

@@ -9,6 +9,7 @@
 
 #include "io/memory_stream.h"
 
+namespace trackdice {
 namespace {
 
 using namespace std::string_literals;
@@ -171,54 +172,41 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
   }
 }
 
-TEST(RewriteStream, WritesOnceABlock) {
+TEST(RewriteStream, WritesInFewWritesThatEndOnWholeUnits) {
   struct row {
     const char* name;
     std::string line;
+    std::size_t block_size;
   };
-  // Short lines are gathered, not written one by one; long ones are not split up.
+  // Short lines are gathered, not written one by one; long ones are not split up. Lines
+  // keep their length, gain a CR, or shrink to the replacement, and still every write but
+  // the last ends on a whole unit (a whole block, where blocks are smaller than a unit).
   const std::vector<row> rows = {
-      {"short lf lines", "Rail(1)=0\n"},
-      {"short crlf lines", "Rail(1)=0\r\n"},
-      {"key lines", "Velocity=1\r\nRail=2\n"},
-      {"long lines", std::string(10000, 'x') + "\n"},
-  };
-  const std::size_t block_size = 4096;
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    std::string route;
-    while (route.size() < 300000) route += r.line;
-    memory_source source(route);
-    memory_sink sink;
-    ASSERT_EQ(rewrite_stream(source, sink, kValues, block_size).outcome, rewrite_outcome::complete);
-    EXPECT_LE(sink.writes(), (route.size() + block_size - 1) / block_size + 1);
-  }
-}
-
-TEST(RewriteStream, EndsEveryWriteButTheLastOnAWholeUnit) {
-  struct row {
-    const char* name;
-    std::string line;
-  };
-  // Lines that keep their length, gain a CR, or shrink to the replacement.
-  const std::vector<row> rows = {
-      {"crlf lines", "Rail(1)=0\r\n"},
-      {"lf lines", "Rail(1)=0\n"},
-      {"key lines", "[Train]\r\nVelocity=1000000000000000000000\r\n"},
+      {"short lf lines", "Rail(1)=0\n", 4096},
+      {"short crlf lines", "Rail(1)=0\r\n", 4096},
+      {"key lines", "Velocity=1\r\nRail=2\n", 4096},
+      {"long lines", std::string(10000, 'x') + "\n", 4096},
+      {"crlf lines, whole blocks", "Rail(1)=0\r\n", kRewriteBlockSize},
+      {"lf lines, whole blocks", "Rail(1)=0\n", kRewriteBlockSize},
+      {"shrinking key lines, whole blocks", "[Train]\r\nVelocity=1000000000000000000000\r\n",
+       kRewriteBlockSize},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     std::string route;
-    while (route.size() < 3 * kRewriteBlockSize) route += r.line;
+    while (route.size() < 3 * std::max<std::size_t>(r.block_size, 100000)) route += r.line;
     memory_source source(route);
     memory_sink sink;
-    ASSERT_EQ(rewrite_stream(source, sink, kValues).outcome, rewrite_outcome::complete);
+    ASSERT_EQ(rewrite_stream(source, sink, kValues, r.block_size).outcome,
+              rewrite_outcome::complete);
+    EXPECT_LE(sink.writes(), (route.size() + r.block_size - 1) / r.block_size + 1);
     const std::vector<std::size_t>& sizes = sink.write_sizes();
     ASSERT_GE(sizes.size(), 2u);
+    const std::size_t unit = std::min(kWriteUnit, r.block_size);
     std::size_t total = 0;
     for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
       total += sizes[i];
-      EXPECT_EQ(total % kWriteUnit, 0u) << "after write " << i;
+      EXPECT_EQ(total % unit, 0u) << "after write " << i;
     }
   }
 }
@@ -256,3 +244,4 @@ TEST(RewriteStream, StopsReadingAtCtrlZ) {
 }
 
 }  // namespace
+}  // namespace trackdice

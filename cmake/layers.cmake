@@ -1,0 +1,49 @@
+# The source folders are layers: each is one library that links only the layers below it,
+# and includes headers only from itself and from them. trackdice_check_layers() makes a
+# wrong include fail the build.
+#
+#   trackdice_layer(NAME SOURCES file.cc... [BELOW layer...] [TESTS file_test.cc...])
+#
+# BELOW names every layer this one may use, the ones below those included.
+
+function(trackdice_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;BELOW;TESTS")
+  add_library(trackdice_${name} STATIC ${arg_SOURCES})
+  target_include_directories(trackdice_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(trackdice_${name} PRIVATE trackdice_warnings)
+  foreach(below IN LISTS arg_BELOW)
+    target_link_libraries(trackdice_${name} PUBLIC trackdice_${below})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TRACKDICE_LAYERS "${name}")
+  set_property(GLOBAL PROPERTY TRACKDICE_LAYER_${name}_MAY_USE "${name};${arg_BELOW}")
+  if(TRACKDICE_TESTS AND arg_TESTS)
+    add_executable(trackdice_${name}_tests ${arg_TESTS})
+    target_link_libraries(trackdice_${name}_tests PRIVATE trackdice_${name} trackdice_warnings
+                          trackdice_test_support GTest::gtest_main)
+    gtest_discover_tests(trackdice_${name}_tests)
+  endif()
+endfunction()
+
+function(trackdice_check_layers)
+  get_property(layers GLOBAL PROPERTY TRACKDICE_LAYERS)
+  set(rules "")
+  set(sources "")
+  foreach(layer IN LISTS layers)
+    get_property(may_use GLOBAL PROPERTY TRACKDICE_LAYER_${layer}_MAY_USE)
+    string(REPLACE ";" "," may_use "${may_use}")
+    list(APPEND rules "${layer}=${may_use}")
+    file(GLOB layer_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.h
+         ${PROJECT_SOURCE_DIR}/src/${layer}/*.cc)
+    list(APPEND sources ${layer_sources})
+  endforeach()
+  string(REPLACE ";" " " rules "${rules}")
+  set(stamp ${PROJECT_BINARY_DIR}/layers.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src "-DRULES=${rules}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
+    COMMENT "Checking that every include points down the layers"
+    VERBATIM)
+  add_custom_target(check-layers ALL DEPENDS ${stamp})
+endfunction()

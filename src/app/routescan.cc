@@ -1,0 +1,48 @@
+#include "app/routescan.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "catalogue/route_scan.h"
+#include "console/console_lines.h"
+#include "io/directory.h"
+#include "io/file_names.h"
+
+namespace trackdice {
+namespace {
+
+std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+run_end run_routescan(std::ostream& out) {
+  io_result<std::vector<std::string>> files = list_regular_files();
+  if (!files.ok()) {
+    write_line(out, std::string("Cannot read this directory: ") + std::strerror(files.error));
+    return run_end::failed;
+  }
+  route_scan scan = pick_routes(std::move(files.value));
+  if (io_result<> written = write_route_list(scan.routes); !written.ok()) {
+    write_line(out,
+               std::string("Cannot write ") + kRouteListFile + ": " + std::strerror(written.error));
+    return run_end::failed;
+  }
+  if (scan.routes.empty()) {
+    write_line(out, std::string("No route files (names holding \".rw\") found here - ") +
+                        kRouteListFile + " is empty.");
+  } else {
+    write_line(out, "Listed " + count_of(scan.routes.size(), "route file", "route files") + " in " +
+                        kRouteListFile + " - trackdice can now be run.");
+  }
+  if (scan.other_case > 0) {
+    write_line(out, "Skipped " + count_of(scan.other_case, "file", "files") +
+                        " named with \".rw\" in another case, such as \".RW\": trackdice offers "
+                        "only names with a lower-case \".rw\" - rename them to offer them.");
+  }
+  return run_end::completed;
+}
+
+}  // namespace trackdice

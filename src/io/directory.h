@@ -1,0 +1,15 @@
+// What a directory holds, as the host names it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "io/io_result.h"
+
+namespace trackdice {
+
+// The names of the regular files in the current directory (a link to one counts), in the
+// order the system gives them.
+io_result<std::vector<std::string>> list_regular_files();
+
+}  // namespace trackdice

@@ -1,0 +1,12 @@
+// The two files a route directory holds for trackdice.
+#pragma once
+
+namespace trackdice {
+
+// The list of route files, written by routescan or by hand, read by trackdice.
+inline constexpr const char* kRouteListFile = "filelist.txt";
+
+// trackdice's output, which the user loads in the simulator as the route.
+inline constexpr const char* kOutputFile = "random.rw";
+
+}  // namespace trackdice

@@ -1,5 +1,0 @@
-#include "dialogue/run_dialogue.h"
-
-int main() {
-  return trackdice_main();
-}

@@ -1,0 +1,104 @@
+#include "parameters/traffic_questions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_dialogue.h"
+
+namespace trackdice {
+namespace {
+
+or_end<traffic_parameters> ask(std::uint32_t seed, const std::string& answers, std::string* shown) {
+  generator random = seeded_generator(seed);
+  std::istringstream in(answers);
+  std::ostringstream out;
+  or_end<traffic_parameters> values = ask_traffic_parameters(in, out, random);
+  if (shown != nullptr) *shown = out.str();
+  return values;
+}
+
+TEST(AskTrafficParameters, DrawsEachValueInTurnFromTheSeed) {
+  struct row {
+    const char* name;
+    std::string answers;
+    traffic_parameters values;
+    std::string shown;
+  };
+  // Seed 1 draws 41, 18467 and 6334, in the order speed, acceleration, interval.
+  const std::vector<row> rows = {
+      {"answers 1, 1, 1", "1\r\n1\r\n1\r\n", {68, 11, 272}, kQuestions},
+      {"answers 4, 4, 4", "4 4 4", {30 + 41 % 41, 5 + 18467 % 7, 30 + 6334 % 271}, kQuestions},
+      {"a refused answer draws nothing",
+       "5 0 1 1 1",
+       {68, 11, 272},
+       kTrainTypeBlock + retry_line(1, 4) + retry_line(1, 4) + kAccelerationBlock +
+           kProximityBlock},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string shown;
+    or_end<traffic_parameters> values = ask(1, r.answers, &shown);
+    ASSERT_TRUE(std::holds_alternative<traffic_parameters>(values));
+    const traffic_parameters& drawn = std::get<traffic_parameters>(values);
+    EXPECT_EQ(drawn.speed, r.values.speed);
+    EXPECT_EQ(drawn.acceleration_tenths, r.values.acceleration_tenths);
+    EXPECT_EQ(drawn.interval, r.values.interval);
+    EXPECT_EQ(shown, r.shown);
+  }
+}
+
+TEST(AskTrafficParameters, EachAnswerDrawsFromItsRange) {
+  struct range {
+    int low, high;
+  };
+  struct row {
+    const char* name;
+    int answer;
+    range speed, tenths, interval;
+  };
+  const std::vector<row> rows = {
+      {"1 passenger, brisk, long", 1, {60, 70}, {9, 11}, {200, 300}},
+      {"2 freight, moderate, normal", 2, {45, 60}, {7, 9}, {100, 200}},
+      {"3 ore train, slow, close", 3, {30, 45}, {5, 7}, {30, 100}},
+      {"4 random", 4, {30, 70}, {5, 11}, {30, 300}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // Which values each question drew over many seeds.
+    std::vector<bool> speeds(301), tenths(301), intervals(301);
+    for (std::uint32_t seed = 0; seed < 20000; ++seed) {
+      std::string answer = std::to_string(r.answer);
+      or_end<traffic_parameters> values = ask(seed, answer + " " + answer + " " + answer, nullptr);
+      ASSERT_TRUE(std::holds_alternative<traffic_parameters>(values));
+      const traffic_parameters& drawn = std::get<traffic_parameters>(values);
+      for (auto [value, seen] :
+           {std::pair{drawn.speed, &speeds}, std::pair{drawn.acceleration_tenths, &tenths},
+            std::pair{drawn.interval, &intervals}}) {
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 300);
+        (*seen)[static_cast<std::size_t>(value)] = true;
+      }
+    }
+    // Every value of each range is drawn, and nothing outside it.
+    for (auto [expected, seen] : {std::pair{r.speed, &speeds}, std::pair{r.tenths, &tenths},
+                                  std::pair{r.interval, &intervals}}) {
+      for (int value = 0; value <= 300; ++value) {
+        bool inside = expected.low <= value && value <= expected.high;
+        EXPECT_EQ((*seen)[static_cast<std::size_t>(value)], inside) << value;
+      }
+    }
+  }
+}
+
+TEST(AskTrafficParameters, EndOfInputAtEachQuestionCancelsTheRun) {
+  for (const char* answers : {"", "1", "1 2"}) {
+    SCOPED_TRACE(answers);
+    EXPECT_EQ(ask(1, answers, nullptr), or_end<traffic_parameters>(run_end::cancelled));
+  }
+}
+
+}  // namespace
+}  // namespace trackdice

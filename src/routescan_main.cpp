@@ -1,5 +1,0 @@
-#include "catalogue/route_scan.h"
-
-int main() {
-  return routescan_main();
-}
