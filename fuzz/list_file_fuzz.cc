@@ -18,7 +18,9 @@ namespace {
 std::vector<std::string> plain_candidates(const std::string& text) {
   std::vector<std::string> found;
   for (std::string& line : plain_lines(text)) {
-    if (line.find(".rw") != std::string::npos) found.push_back(line);
+    if (line.size() <= kLongestListedName && line.find(".rw") != std::string::npos) {
+      found.push_back(line);
+    }
   }
   return found;
 }
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   memory_source list(text, 1 + size % 7);
   std::ostringstream out;
-  route_list routes = read_route_list(list, out);
+  route_list routes = std::get<route_list>(read_route_list(list, out));
 
   std::vector<std::string> expected = plain_candidates(text);
   std::size_t kept = std::min(expected.size(), kRouteListCapacity);

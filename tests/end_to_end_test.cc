@@ -1,13 +1,17 @@
 // The real executable, run in temporary route directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dice/generator.h"
@@ -153,7 +157,17 @@ TEST(EndToEnd, RewritesTheChosenRouteWithTheClockSeed) {
 }
 
 // What a run leaves of random.rw.
-enum class output_file { untouched, emptied, absent, written };
+enum class output_file { untouched, absent, written };
+
+// The unfinished files of runs that did not complete: none may be left behind.
+std::vector<std::string> unfinished_files(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("trackdice-unfinished-")) found.push_back(name);
+  }
+  return found;
+}
 
 // A list of 10,000 routes, of which the 50th exists.
 void list_many_routes(const fs::path& dir) {
@@ -182,7 +196,7 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
     int exit_status;
     output_file left;
     bool close_input = false;
-    bool needs_linux_devices = false;
+    bool needs_linux_devices = false;  // and FIFOs, which Windows has not either
   };
   const std::string menu = menu_text(kMenu) + kRoutePrompt;
   const std::string long_answer(1000, '2');
@@ -194,7 +208,27 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
          fs::remove(d / "filelist.txt");
          fs::create_directory(d / "filelist.txt");
        },
-       "1 1 1 1\n", kNoListFile, 0, output_file::untouched},
+       "1 1 1 1\n", "List file filelist.txt cannot be read: Is a directory\r\n", 1,
+       output_file::untouched},
+      {"list file is a device that never ends",
+       [](const fs::path& d) {
+         fs::remove(d / "filelist.txt");
+         fs::create_symlink("/dev/zero", d / "filelist.txt");
+       },
+       "1 1 1 1\n", "List file filelist.txt cannot be read: Not a regular file\r\n", 1,
+       output_file::untouched, false, true},
+      {"list file fails while it is read",
+       [](const fs::path& d) {
+         fs::remove(d / "filelist.txt");
+         fs::create_symlink("/proc/self/mem", d / "filelist.txt");
+       },
+       "1 1 1 1\n", kMenuHeader + "List file filelist.txt cannot be read: Input/output error\r\n",
+       1, output_file::untouched, false, true},
+      {"a list line of a mebibyte",
+       [](const fs::path& d) {
+         write_file(d / "filelist.txt", std::string(1 << 20, 'x') + ".rw\r\n" + kList);
+       },
+       "2 1 1 1\n", menu + kQuestions + kCompletion, 0, output_file::written},
       {"no candidates",
        [](const fs::path& d) { write_file(d / "filelist.txt", "a.txt\r\nB.RW\r\n"); }, "1\n",
        kMenuHeader + "\r\n" + kNoRoutesAdvice, 0, output_file::untouched},
@@ -206,11 +240,11 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
       {"input ends after refusals", nullptr, "7\n", menu + retry_line(1, 2) + kCancelled, 1,
        output_file::untouched},
       {"input ends at the train type", nullptr, "2\n", menu + kTrainTypeBlock + kCancelled, 1,
-       output_file::emptied},
+       output_file::untouched},
       {"input ends at the acceleration", nullptr, "2\n1\n",
-       menu + kTrainTypeBlock + kAccelerationBlock + kCancelled, 1, output_file::emptied},
+       menu + kTrainTypeBlock + kAccelerationBlock + kCancelled, 1, output_file::untouched},
       {"input ends at the proximity", nullptr, "2 1 1", menu + kQuestions + kCancelled, 1,
-       output_file::emptied},
+       output_file::untouched},
       {"listed route missing", [](const fs::path& d) { fs::remove(d / "south.rw"); }, "2 1 1 1\n",
        menu + "Route file south.rw cannot be read: No such file or directory\r\n", 1,
        output_file::untouched},
@@ -220,6 +254,24 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
          fs::create_directory(d / "south.rw");
        },
        "2 1 1 1\n", menu + "Route file south.rw cannot be read: Is a directory\r\n", 1,
+       output_file::untouched},
+      {"route is a device that never ends",
+       [](const fs::path& d) {
+         fs::remove(d / "south.rw");
+         fs::create_symlink("/dev/zero", d / "south.rw");
+       },
+       "2 1 1 1\n", menu + "Route file south.rw cannot be read: Not a regular file\r\n", 1,
+       output_file::untouched, false, true},
+      {"route is a pipe with no writer",
+       [](const fs::path& d) {
+         fs::remove(d / "south.rw");
+         ASSERT_EQ(mkfifo((d / "south.rw").c_str(), 0644), 0);
+       },
+       "2 1 1 1\n", menu + "Route file south.rw cannot be read: Not a regular file\r\n", 1,
+       output_file::untouched, false, true},
+      {"random.rw is read-only",
+       [](const fs::path& d) { fs::permissions(d / "random.rw", fs::perms::owner_read); },
+       "2 1 1 1\n", menu + "Output file random.rw cannot be written: Permission denied\r\n", 1,
        output_file::untouched},
       {"random.rw is a directory",
        [](const fs::path& d) {
@@ -245,7 +297,7 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
        },
        "2 1 1 1\n",
        menu + kQuestions + "Route file south.rw cannot be read: Input/output error\r\n", 1,
-       output_file::emptied, false, true},
+       output_file::untouched, false, true},
       {"10,000 candidates", list_many_routes, "51\n50\n1 1 1\n",
        many_routes_menu() + kRoutePrompt + retry_line(1, 50) + kQuestions + kCompletion, 0,
        output_file::written},
@@ -272,10 +324,6 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
       case output_file::untouched:
         EXPECT_EQ(read_file(output), kOldOutput);
         break;
-      case output_file::emptied:
-        EXPECT_TRUE(fs::is_regular_file(output));
-        EXPECT_EQ(read_file(output), "");
-        break;
       case output_file::absent:
         EXPECT_FALSE(fs::is_regular_file(output));
         break;
@@ -286,6 +334,179 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
         break;
       }
     }
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+  }
+}
+
+TEST(EndToEnd, AStoppedRunLeavesTheEarlierRandomRw) {
+  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
+  struct row {
+    const char* name;
+    int signal_number;
+    std::string input;
+    std::string shown;  // the prompt the tool waits at when it is stopped
+  };
+  const std::vector<row> rows = {
+      {"Ctrl-C at the train type", SIGINT, "2\n", "Train type:"},
+      {"Ctrl-C at the proximity", SIGINT, "2 1 1\n", "Proximity:"},
+      {"terminated at the acceleration", SIGTERM, "2 1\n", "Acceleration:"},
+      {"hung up at the train type", SIGHUP, "2\n", "Train type:"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    run_options options;
+    options.input = r.input;
+    options.keep_input_open = true;
+    std::unique_ptr<started_tool> started = start_tool(dir.path, options);
+    ASSERT_TRUE(wait_for_output(*started, r.shown));
+    send_signal(*started, r.signal_number);
+    tool_run run = finish_tool(std::move(started));
+    EXPECT_EQ(run.signal, r.signal_number);
+    EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+  }
+}
+
+// A route of about size bytes: a [Train] block with the three keys, then plain lines.
+struct big_route {
+  std::string head = "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=120\r\n";
+  std::string body;
+  explicit big_route(std::size_t size) {
+    const std::string line = "1100,Rail(1;2;3.5;0),Wall(1;-1;0)\r\n";
+    body.reserve(size + line.size());
+    while (body.size() < size) body += line;
+  }
+  std::string text() const { return head + body; }
+  // What random.rw holds after a run that drew v.
+  std::string rewritten(const drawn_values& v) const {
+    return "[Train]\r\nVelocity=" + std::to_string(v.speed) +
+           "\r\nAcceleration=" + kAccelerationTexts.at(v.tenths) +
+           "\r\nInterval=" + std::to_string(v.interval) + "\r\n" + body;
+  }
+};
+
+struct answers {
+  std::string typed;
+  int train_type, acceleration, proximity;
+};
+
+// Whether written is the whole output of a run with these answers seeded in [from, to].
+bool is_whole_output(const std::string& written, const big_route& route, const answers& a,
+                     std::uint32_t from, std::uint32_t to) {
+  for (std::uint32_t seed = from; seed <= to; ++seed) {
+    if (written == route.rewritten(values_for(seed, a.train_type, a.acceleration, a.proximity))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void lay_out_big_route(const fs::path& dir, const big_route& route) {
+  write_file(dir / "filelist.txt", "big.rw\r\n");
+  write_file(dir / "big.rw", route.text());
+  write_file(dir / "random.rw", kOldOutput);
+}
+
+TEST(EndToEnd, ARunKilledDuringTheCopyLeavesTheOldFileOrTheNewOneWhole) {
+  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
+  const big_route route(128 << 20);
+  const answers a{"1 1 1 1\n", 1, 1, 1};
+  scratch_directory dir;
+  lay_out_big_route(dir.path, route);
+  for (int delay_ms : {0, 5, 15, 30, 60, 120}) {
+    SCOPED_TRACE(delay_ms);
+    std::uint32_t before = now();
+    run_options options;
+    options.input = a.typed;
+    std::unique_ptr<started_tool> started = start_tool(dir.path, options);
+    ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    send_signal(*started, SIGKILL);
+    finish_tool(std::move(started));
+    std::string written = read_file(dir.path / "random.rw");
+    EXPECT_TRUE(written == kOldOutput || is_whole_output(written, route, a, before, now()))
+        << "random.rw has " << written.size() << " bytes";
+    // The worst a run killed outright leaves: one unfinished file beside it.
+    EXPECT_LE(unfinished_files(dir.path).size(), 1u);
+    for (const std::string& name : unfinished_files(dir.path)) fs::remove(dir.path / name);
+  }
+}
+
+TEST(EndToEnd, TwoRunsAtOnceLeaveOneWholeRandomRw) {
+  const big_route route(32 << 20);
+  const answers first{"1 1 1 1\n", 1, 1, 1};
+  const answers second{"1 4 4 3\n", 4, 4, 3};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    scratch_directory dir;
+    lay_out_big_route(dir.path, route);
+    std::uint32_t before = now();
+    run_options first_options, second_options;
+    first_options.input = first.typed;
+    second_options.input = second.typed;
+    std::unique_ptr<started_tool> one = start_tool(dir.path, first_options);
+    std::unique_ptr<started_tool> two = start_tool(dir.path, second_options);
+    tool_run first_run = finish_tool(std::move(one));
+    tool_run second_run = finish_tool(std::move(two));
+    std::uint32_t after = now();
+    EXPECT_EQ(first_run.exit_status, 0);
+    EXPECT_EQ(second_run.exit_status, 0);
+    EXPECT_TRUE(first_run.output.ends_with(kCompletion));
+    EXPECT_TRUE(second_run.output.ends_with(kCompletion));
+    std::string written = read_file(dir.path / "random.rw");
+    EXPECT_TRUE(is_whole_output(written, route, first, before, after) ||
+                is_whole_output(written, route, second, before, after))
+        << "random.rw has " << written.size() << " bytes";
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+  }
+}
+
+TEST(EndToEnd, ALinkedRandomRwKeepsItsLinkAndItsFileIsReplaced) {
+  if (tool_is_windows_build()) GTEST_SKIP() << "Wine shows a Linux link as the file itself";
+  scratch_directory dir;
+  lay_out_routes(dir.path);
+  fs::remove(dir.path / "random.rw");
+  fs::create_directory(dir.path / "elsewhere");
+  write_file(dir.path / "elsewhere" / "out.rw", kOldOutput);
+  fs::create_symlink("elsewhere/out.rw", dir.path / "random.rw");
+  tool_run run = answer_with(dir.path, "1 1 1 1\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.path / "random.rw"));
+  std::string written = read_file(dir.path / "elsewhere" / "out.rw");
+  EXPECT_TRUE(written.starts_with("[Train]\r\nVelocity=")) << written;
+  EXPECT_EQ(unfinished_files(dir.path / "elsewhere"), std::vector<std::string>{});
+}
+
+TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
+  if (tool_is_windows_build()) GTEST_SKIP() << "Windows has no /dev/full";
+  struct row {
+    const char* name;
+    tool program;
+    std::string input;
+    std::string errors;
+    const char* written;  // the file the run still writes
+  };
+  const std::vector<row> rows = {
+      {"trackdice", tool::trackdice, "2 1 1 1\n",
+       "trackdice: standard output: No space left on device\n", "random.rw"},
+      {"routescan", tool::routescan, "", "routescan: standard output: No space left on device\n",
+       "filelist.txt"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    const std::string before = read_file(dir.path / r.written);
+    run_options options;
+    options.program = r.program;
+    options.input = r.input;
+    options.output_path = "/dev/full";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, r.errors);
+    EXPECT_NE(read_file(dir.path / r.written), before);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,21 +15,25 @@
 namespace fs = std::filesystem;
 
 namespace trackdice {
+
 namespace {
 
-[[noreturn]] void start_child(const fs::path& directory, const fs::path& input_file,
-                              const fs::path& output_file, const run_options& options) {
+[[noreturn]] void start_child(const fs::path& directory, const fs::path& input_file, int input_pipe,
+                              const fs::path& output_file, const fs::path& error_file,
+                              const run_options& options) {
   if (chdir(directory.c_str()) != 0) _exit(126);
   if (options.close_input) {
     close(0);
   } else {
-    int input = open(input_file.c_str(), O_RDONLY);
+    int input = input_pipe >= 0 ? input_pipe : open(input_file.c_str(), O_RDONLY);
     if (input < 0 || dup2(input, 0) < 0) _exit(126);
     close(input);
   }
   int output = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (output < 0 || dup2(output, 1) < 0) _exit(126);
+  int errors = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (output < 0 || dup2(output, 1) < 0 || errors < 0 || dup2(errors, 2) < 0) _exit(126);
   close(output);
+  close(errors);
   std::string program = options.program == tool::trackdice ? TRACKDICE_TOOL : TRACKDICE_ROUTESCAN;
   std::string launcher = TRACKDICE_LAUNCHER;
   std::vector<std::string> words;
@@ -45,37 +48,84 @@ namespace {
   _exit(127);
 }
 
+// True once the child has ended; waits no longer than that.
+bool child_ended(started_tool& started) {
+  if (!started.ended) {
+    started.ended = wait4(started.child, &started.status, WNOHANG, &started.usage) == started.child;
+  }
+  return started.ended;
+}
+
 }  // namespace
 
-tool_run run_tool(const fs::path& directory, const run_options& options) {
-  scratch_directory io;
-  const fs::path input_file = io.path / "stdin";
-  const fs::path output_file = io.path / "stdout";
+std::unique_ptr<started_tool> start_tool(const fs::path& directory, const run_options& options) {
+  auto started = std::make_unique<started_tool>();
+  const fs::path input_file = started->io.path / "stdin";
+  started->output_kept = options.output_path.empty();
+  started->output_file =
+      started->output_kept ? started->io.path / "stdout" : fs::path(options.output_path);
   write_file(input_file, options.input);
+  int pipe_ends[2] = {-1, -1};
+  if (options.keep_input_open && pipe(pipe_ends) != 0) return started;
 
+  started->deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  started->child = fork();
+  if (started->child == 0) {
+    if (pipe_ends[1] >= 0) close(pipe_ends[1]);
+    start_child(directory, input_file, pipe_ends[0], started->output_file,
+                started->io.path / "stderr", options);
+  }
+  if (pipe_ends[0] >= 0) {
+    close(pipe_ends[0]);
+    started->input_pipe = pipe_ends[1];
+    // The whole input at once: answers are short, far below what a pipe holds.
+    if (write(started->input_pipe, options.input.data(), options.input.size()) < 0) {
+      close(started->input_pipe);
+      started->input_pipe = -1;
+    }
+  }
+  return started;
+}
+
+bool wait_for_output(started_tool& started, const std::string& text,
+                     std::chrono::milliseconds within) {
+  auto until = std::chrono::steady_clock::now() + within;
+  while (started.output_kept && std::chrono::steady_clock::now() < until) {
+    if (read_file(started.output_file).find(text) != std::string::npos) return true;
+    if (child_ended(started)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+void send_signal(started_tool& started, int signal_number) {
+  if (started.child > 0 && !child_ended(started)) kill(started.child, signal_number);
+}
+
+tool_run finish_tool(std::unique_ptr<started_tool> started) {
   tool_run run;
-  pid_t child = fork();
-  if (child == 0) start_child(directory, input_file, output_file, options);
-  if (child < 0) return run;
-
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-  int status = 0;
-  rusage usage{};
-  for (;;) {
-    pid_t done = wait4(child, &status, WNOHANG, &usage);
-    if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+  if (started->child < 0) return run;
+  while (!child_ended(*started)) {
+    if (std::chrono::steady_clock::now() > started->deadline) {
       run.timed_out = true;
-      kill(child, SIGKILL);
-      wait4(child, &status, 0, &usage);
+      kill(started->child, SIGKILL);
+      wait4(started->child, &started->status, 0, &started->usage);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (!run.timed_out && WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  run.peak_memory_kib = usage.ru_maxrss;
-  run.output = read_file(output_file);
+  if (started->input_pipe >= 0) close(started->input_pipe);
+  if (!run.timed_out && WIFEXITED(started->status)) run.exit_status = WEXITSTATUS(started->status);
+  if (!run.timed_out && WIFSIGNALED(started->status)) run.signal = WTERMSIG(started->status);
+  run.peak_memory_kib = started->usage.ru_maxrss;
+  if (started->output_kept) run.output = read_file(started->output_file);
+  run.errors = read_file(started->io.path / "stderr");
   return run;
+}
+
+tool_run run_tool(const fs::path& directory, const run_options& options) {
+  return finish_tool(start_tool(directory, options));
 }
 
 bool tool_runs_natively() {

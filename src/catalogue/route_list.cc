@@ -1,10 +1,12 @@
 #include "catalogue/route_list.h"
 
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 #include "console/ask_number.h"
 #include "console/console_lines.h"
+#include "io/error_text.h"
 #include "io/file_names.h"
 #include "io/file_stream.h"
 #include "io/text_lines.h"
@@ -32,15 +34,24 @@ void write_lines(std::ostream& out, const auto& lines) {
   for (std::string_view line : lines) write_line(out, line);
 }
 
+run_end report_unreadable_list(std::ostream& out, int error) {
+  write_line(out,
+             std::string("List file ") + kRouteListFile + " cannot be read: " + error_text(error));
+  return run_end::failed;
+}
+
 }  // namespace
 
-route_list read_route_list(byte_source& list_file, std::ostream& out) {
+or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   write_lines(out, kHeader);
   route_list routes;
-  line_reader reader(list_file);
+  line_reader reader(list_file, kLongestListedName);
   std::string line;
-  // A read error ends the list where it is, as the end of the file would.
-  while (reader.read_line(line).value) {
+  for (;;) {
+    io_result<bool> read = reader.read_line(line);
+    // A list cut short must not be offered as if it were whole.
+    if (!read.ok()) return report_unreadable_list(out, read.error);
+    if (!read.value) break;
     if (!is_candidate(line)) continue;
     if (routes.names.size() == kRouteListCapacity) {
       ++routes.left_out;
@@ -59,8 +70,10 @@ route_list read_route_list(byte_source& list_file, std::ostream& out) {
 }
 
 or_end<route_list> load_route_list(std::ostream& out) {
-  // The probe: no openable list file means routescan has not been run here.
-  if (!open_source(kRouteListFile).ok()) {
+  // The probe: no list file means routescan has not been run here. One that is there but
+  // cannot be read is something routescan cannot mend, and is said so.
+  if (io_result<std::unique_ptr<file_source>> probe = open_source(kRouteListFile); !probe.ok()) {
+    if (probe.error != ENOENT) return report_unreadable_list(out, probe.error);
     write_line(out, "Please click on 'Routescan' to build your input file.");
     return run_end::advised;
   }
@@ -69,8 +82,10 @@ or_end<route_list> load_route_list(std::ostream& out) {
     write_line(out, std::string("Input file ") + kRouteListFile + " is not in this directory!");
     return run_end::advised;
   }
-  route_list routes = read_route_list(*list_file.value, out);
+  or_end<route_list> read = read_route_list(*list_file.value, out);
   list_file.value.reset();
+  if (const run_end* end = std::get_if<run_end>(&read)) return *end;
+  route_list& routes = std::get<route_list>(read);
   if (routes.names.empty()) {
     write_lines(out, kNoRoutesAdvice);
     return run_end::advised;

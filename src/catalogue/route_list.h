@@ -14,17 +14,23 @@ namespace trackdice {
 
 inline constexpr std::size_t kRouteListCapacity = 50;
 
+// A longer line cannot name a file on any host: it is not offered.
+inline constexpr std::size_t kLongestListedName = 4096;
+
 struct route_list {
   std::vector<std::string> names;  // at most kRouteListCapacity, in file order
   std::size_t left_out = 0;        // candidates past the capacity
+
+  bool operator==(const route_list&) const = default;
 };
 
 // Reads the list file's lines, printing the header and a menu line for every candidate
-// it keeps, the overflow note when some were left out, and the closing blank line.
-route_list read_route_list(byte_source& list_file, std::ostream& out);
+// it keeps, the overflow note when some were left out, and the closing blank line. A read
+// error ends the run with a message after the menu lines printed so far.
+or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out);
 
 // Opens filelist.txt in the current directory and reads it. Ends the run with advice when
-// there is no list file or no candidate in it.
+// there is no list file or no candidate in it, and fails when it cannot be read.
 or_end<route_list> load_route_list(std::ostream& out);
 
 // Prompts for a menu number and returns that name. Requires at least one name.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
     SCOPED_TRACE(r.name);
     memory_source list(r.list);
     std::ostringstream out;
-    route_list routes = read_route_list(list, out);
+    route_list routes = std::get<route_list>(read_route_list(list, out));
     EXPECT_EQ(routes.names, r.names);
     EXPECT_EQ(routes.left_out, 0u);
     EXPECT_EQ(out.str(), menu_text(r.names));
@@ -67,7 +68,7 @@ TEST(ReadRouteList, KeepsTheFirstFiftyAndSaysHowManyWereLeftOut) {
     for (int i = 1; i <= r.candidates; ++i) list += "route" + std::to_string(i) + ".rw\r\nnote\r\n";
     memory_source source(list);
     std::ostringstream out;
-    route_list routes = read_route_list(source, out);
+    route_list routes = std::get<route_list>(read_route_list(source, out));
     ASSERT_EQ(routes.names.size(), kRouteListCapacity);
     EXPECT_EQ(routes.names.back(), "route50.rw");
     EXPECT_EQ(routes.left_out, r.left_out);
@@ -80,6 +81,24 @@ TEST(ReadRouteList, KeepsTheFirstFiftyAndSaysHowManyWereLeftOut) {
     ASSERT_GE(out.str().size(), tail.size());
     EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
   }
+}
+
+TEST(ReadRouteList, PassesOverLinesTooLongToNameAFile) {
+  const std::string long_line(kLongestListedName - 3, 'x');  // with ".rw", just long enough
+  std::string list = "a.rw\r\n" + long_line + ".rw\r\n" + long_line + "x.rw\r\n" +
+                     std::string(1 << 20, 'y') + ".rw\nb.rw\n";
+  memory_source source(list, 1000);
+  std::ostringstream out;
+  route_list routes = std::get<route_list>(read_route_list(source, out));
+  EXPECT_EQ(routes.names, (std::vector<std::string>{"a.rw", long_line + ".rw", "b.rw"}));
+}
+
+TEST(ReadRouteList, AReadErrorEndsTheRunAfterTheMenuLinesSoFar) {
+  memory_source source("a.rw\r\nb.rw\r\nc.rw\r\n", 4, 9, EIO);
+  std::ostringstream out;
+  EXPECT_EQ(read_route_list(source, out), or_end<route_list>(run_end::failed));
+  EXPECT_EQ(out.str(), kMenuHeader + "1 a.rw\r\n" +
+                           "List file filelist.txt cannot be read: Input/output error\r\n");
 }
 
 TEST(ChooseRoute, ReturnsTheNameInTheChosenSlot) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/error_text.h"
+
 namespace trackdice {
 namespace {
 
@@ -27,25 +29,25 @@ int last_error_or(int fallback) {
   return errno != 0 ? errno : fallback;
 }
 
-// Windows refuses to open a directory as a file with "Permission denied", Linux opens it
-// and fails later; both are told "Is a directory" here instead, before anything is opened.
-bool is_directory(const std::string& name) {
-  struct stat status {};
-  return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Opens a file in binary for mode, refusing names that would name another file and
-// directories.
-io_result<std::FILE*> open_file(const std::string& name, const char* mode) {
-  if (has_nul(name)) return fail_with(EINVAL);
-  if (is_directory(name)) return fail_with(EISDIR);
+// Opens a file in binary for mode, refusing names that would name another file, and
+// directories: Windows refuses those with "Permission denied", Linux opens them and fails
+// later, so both are told "Is a directory" here instead, before anything is opened. With
+// only_regular, pipes, devices and sockets are refused too: a read from one may block or
+// never end.
+io_result<std::FILE*> open_file(const std::string& name, const char* mode, bool only_regular) {
+  io_result<file_kind> kind = kind_of(name);
+  if (!kind.ok()) return fail_with(kind.error);
+  if (kind.value == file_kind::directory) return fail_with(EISDIR);
+  if (only_regular && kind.value == file_kind::other) return fail_with(kNotARegularFile);
   errno = 0;
   std::FILE* file = std::fopen(name.c_str(), mode);
   if (file == nullptr) return fail_with(last_error_or(EACCES));
-  struct stat status {};  // it may have become one since
-  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+  // It may have been replaced since it was looked at.
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 &&
+      (S_ISDIR(status.st_mode) || (only_regular && !S_ISREG(status.st_mode)))) {
     std::fclose(file);
-    return fail_with(EISDIR);
+    return fail_with(S_ISDIR(status.st_mode) ? EISDIR : kNotARegularFile);
   }
   // Reads and writes come in large blocks; a stdio buffer would only add a copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -116,14 +118,26 @@ io_result<> file_sink::close() {
   return {};
 }
 
+io_result<file_kind> kind_of(const std::string& name) {
+  if (has_nul(name)) return fail_with(EINVAL);
+  struct stat status {};
+  if (stat(name.c_str(), &status) != 0) {
+    if (errno == ENOENT) return {file_kind::absent};
+    return fail_with(last_error_or(EACCES));
+  }
+  if (S_ISREG(status.st_mode)) return {file_kind::regular};
+  if (S_ISDIR(status.st_mode)) return {file_kind::directory};
+  return {file_kind::other};
+}
+
 io_result<std::unique_ptr<file_source>> open_source(const std::string& name) {
-  io_result<std::FILE*> file = open_file(name, "rb");
+  io_result<std::FILE*> file = open_file(name, "rb", true);
   if (!file.ok()) return fail_with(file.error);
   return {std::make_unique<file_source>(file.value)};
 }
 
 io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
-  io_result<std::FILE*> file = open_file(name, "wb");
+  io_result<std::FILE*> file = open_file(name, "wb", false);
   if (!file.ok()) return fail_with(file.error);
   return {std::make_unique<file_sink>(file.value)};
 }

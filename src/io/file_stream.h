@@ -42,11 +42,17 @@ class file_sink final : public byte_sink {
   std::FILE* file_;
 };
 
-// Opens name for reading. A directory is refused here, as it is on Windows, so that both
-// hosts fail the same way before any question is asked.
+enum class file_kind { absent, regular, directory, other };
+
+// What name is, links followed; failing when it cannot be looked at, but not when it does
+// not exist.
+io_result<file_kind> kind_of(const std::string& name);
+
+// Opens a regular file for reading. Anything else is refused before it is opened: a
+// directory with EISDIR on every host, a pipe, device or socket with kNotARegularFile.
 io_result<std::unique_ptr<file_source>> open_source(const std::string& name);
 
-// Creates or empties name for writing.
+// Creates or empties name for writing; a directory is refused with EISDIR.
 io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name);
 
 // Puts from in the place of to, replacing it.

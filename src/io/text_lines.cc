@@ -1,5 +1,6 @@
 #include "io/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace trackdice {
@@ -28,11 +29,22 @@ io_result<bool> line_reader::refill() {
 io_result<bool> line_reader::read_line(std::string& line) {
   line.clear();
   bool any = false;
+  bool too_long = false;
+  // Appends up to one byte past the longest line, room for the CR of a CR LF.
+  auto keep = [&](const char* bytes, std::size_t count) {
+    std::size_t room = longest_line_ + 1 - std::min(line.size(), longest_line_ + 1);
+    line.append(bytes, std::min(count, room));
+    too_long = too_long || count > room;
+  };
   for (;;) {
     if (next_ == filled_) {
       io_result<bool> refilled = refill();
       if (!refilled.ok()) return refilled;
-      if (!refilled.value) return {any};
+      if (!refilled.value) {
+        if (any && !too_long && line.size() <= longest_line_) return {true};
+        line.clear();
+        return {false};
+      }
     }
     const char* begin = block_.data() + next_;
     std::size_t left = filled_ - next_;
@@ -40,15 +52,19 @@ io_result<bool> line_reader::read_line(std::string& line) {
     any = true;
     const void* found = std::memchr(begin, '\n', left);
     if (found == nullptr) {
-      line.append(begin, left);
+      keep(begin, left);
       next_ = filled_;
       continue;
     }
     std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
-    line.append(begin, length);
+    keep(begin, length);
     next_ += length + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return {true};
+    if (!too_long && line.size() <= longest_line_) return {true};
+    // Too long to be used: on to the next line.
+    line.clear();
+    any = false;
+    too_long = false;
   }
 }
 

@@ -15,10 +15,12 @@ namespace trackdice {
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr char kCtrlZ = '\x1A';  // old editors end text files with it
 
-// Reads lines from a byte source, one block at a time.
+// Reads lines from a byte source, one block at a time. Lines longer than longest_line
+// bytes are passed over whole, so that memory stays the same whatever the data.
 class line_reader {
  public:
-  explicit line_reader(byte_source& from) : source_(from) {}
+  explicit line_reader(byte_source& from, std::size_t longest_line)
+      : source_(from), longest_line_(longest_line) {}
 
   // Stores the next line, without its line end, in line. The value is false when no line
   // is left; a failed read is an error, after the lines read before it.
@@ -28,6 +30,7 @@ class line_reader {
   io_result<bool> refill();
 
   byte_source& source_;
+  std::size_t longest_line_;
   std::array<char, 4096> block_{};
   std::size_t next_ = 0;
   std::size_t filled_ = 0;

@@ -13,7 +13,7 @@ namespace {
 using namespace std::string_literals;
 
 std::vector<std::string> all_lines(byte_source& source) {
-  line_reader reader(source);
+  line_reader reader(source, 1 << 20);
   std::vector<std::string> lines;
   std::string line;
   for (io_result<bool> read; (read = reader.read_line(line)).value;) {
@@ -70,9 +70,39 @@ TEST(ReadLine, ALongLineCrossesManyBlocks) {
   EXPECT_EQ(all_lines(source), (std::vector<std::string>{line, "y"}));
 }
 
+TEST(ReadLine, PassesOverLinesLongerThanTheLongestWhole) {
+  struct row {
+    const char* name;
+    std::string data;
+    std::vector<std::string> lines;
+  };
+  const std::string four(4, 'x');
+  const std::string five(5, 'y');
+  const std::vector<row> rows = {
+      {"just long enough, cr lf", four + "\r\n" + four + "\n", {four, four}},
+      {"one too long", five + "\na\n", {"a"}},
+      {"one too long, cr lf", five + "\r\na\r\n", {"a"}},
+      {"far too long", std::string(100000, 'z') + "\nb", {"b"}},
+      {"too long at the end", "a\n" + five, {"a"}},
+      {"cr kept at the end counts", "a\n" + four + "\r", {"a"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::size_t chunk : {1u, 3u, 4096u}) {
+      SCOPED_TRACE(chunk);
+      memory_source source(r.data, chunk);
+      line_reader reader(source, 4);
+      std::vector<std::string> lines;
+      std::string line;
+      while (reader.read_line(line).value) lines.push_back(line);
+      EXPECT_EQ(lines, r.lines);
+    }
+  }
+}
+
 TEST(ReadLine, AReadErrorComesAfterTheWholeLinesBeforeIt) {
   memory_source source("a\nbc", 2, 3, 5);
-  line_reader reader(source);
+  line_reader reader(source, 1 << 20);
   std::string line;
   io_result<bool> read = reader.read_line(line);
   ASSERT_TRUE(read.ok() && read.value);

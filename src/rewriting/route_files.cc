@@ -1,8 +1,7 @@
 #include "rewriting/route_files.h"
 
-#include <cstring>
-
 #include "console/console_lines.h"
+#include "io/error_text.h"
 #include "io/file_names.h"
 #include "rewriting/route_rewriter.h"
 
@@ -10,13 +9,13 @@ namespace trackdice {
 namespace {
 
 run_end report_unreadable_route(std::ostream& out, const std::string& name, int error) {
-  write_line(out, "Route file " + name + " cannot be read: " + std::strerror(error));
+  write_line(out, "Route file " + name + " cannot be read: " + error_text(error));
   return run_end::failed;
 }
 
 run_end report_incomplete_output(std::ostream& out, int error) {
   write_line(out, std::string("Output file ") + kOutputFile +
-                      " could not be written completely: " + std::strerror(error));
+                      " could not be written completely: " + error_text(error));
   return run_end::failed;
 }
 
@@ -31,27 +30,27 @@ or_end<route_files> open_route_files(const std::string& route_name, std::ostream
                         " itself - choose another route.");
     return run_end::failed;
   }
-  io_result<std::unique_ptr<file_sink>> output = open_sink(kOutputFile);
+  io_result<std::unique_ptr<file_replacement>> output = file_replacement::begin(kOutputFile);
   if (!output.ok()) {
     write_line(out, std::string("Output file ") + kOutputFile +
-                        " cannot be written: " + std::strerror(output.error));
+                        " cannot be written: " + error_text(output.error));
     return run_end::failed;
   }
   return route_files{route_name, std::move(route.value), std::move(output.value)};
 }
 
 run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out) {
-  rewrite_result result = rewrite_stream(*files.route, *files.output, values);
+  rewrite_result result = rewrite_stream(*files.route, files.output->sink(), values);
   files.route.reset();
-  io_result<> closed = files.output->close();
-  files.output.reset();
   if (result.outcome == rewrite_outcome::read_failed) {
     return report_unreadable_route(out, files.route_name, result.error);
   }
   if (result.outcome == rewrite_outcome::write_failed) {
     return report_incomplete_output(out, result.error);
   }
-  if (!closed.ok()) return report_incomplete_output(out, closed.error);
+  if (io_result<> replaced = files.output->commit(); !replaced.ok()) {
+    return report_incomplete_output(out, replaced.error);
+  }
   write_blank_line(out);
   write_line(out, "File complete: run BVE with random.rw as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);

@@ -8,6 +8,7 @@
 
 #include "console/run_end.h"
 #include "dice/traffic_parameters.h"
+#include "io/file_replacement.h"
 #include "io/file_stream.h"
 
 namespace trackdice {
@@ -15,15 +16,16 @@ namespace trackdice {
 struct route_files {
   std::string route_name;
   std::unique_ptr<file_source> route;
-  std::unique_ptr<file_sink> output;
+  std::unique_ptr<file_replacement> output;  // random.rw, replaced once the copy is whole
 };
 
-// Opens the route, then creates or empties random.rw. Fails after printing why when the
-// route cannot be read, is random.rw itself, or random.rw cannot be written.
+// Opens the route, then starts replacing random.rw. Fails after printing why when the
+// route cannot be read, is random.rw itself, or random.rw cannot be replaced. Until
+// rewrite_route completes, random.rw stays as it was.
 or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out);
 
-// Copies the route into random.rw, closes both and prints the completion lines, or the
-// reason the copy is incomplete.
+// Copies the route into the new random.rw, puts it in place and prints the completion
+// lines, or the reason the copy is incomplete (and random.rw is left as it was).
 run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out);
 
 }  // namespace trackdice

@@ -1,0 +1,15 @@
+// What the user is told of a failure.
+#pragma once
+
+#include <string>
+
+namespace trackdice {
+
+// Not an errno value: a route or list that is a device, a pipe or a socket, from which a
+// read could block or never end.
+inline constexpr int kNotARegularFile = -1;
+
+// The system's text for an errno value, or ours for the values above.
+std::string error_text(int error);
+
+}  // namespace trackdice

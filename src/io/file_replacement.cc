@@ -1,0 +1,181 @@
+#include "io/file_replacement.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace trackdice {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The unfinished file of this run, for a signal handler to remove: only what is safe to
+// touch from one (a fixed buffer, unlink).
+char g_unfinished[4096];
+volatile std::sig_atomic_t g_unfinished_fd = -1;
+
+#ifdef _WIN32
+
+// Ctrl-C, Ctrl-Break and the console window being closed. Windows will not remove a file
+// that is still open, so it is closed first; the process ends right after.
+BOOL WINAPI remove_unfinished_on_event(DWORD) {
+  if (g_unfinished_fd >= 0) _close(g_unfinished_fd);
+  if (g_unfinished[0] != '\0') _unlink(g_unfinished);
+  return FALSE;  // the default handler ends the process
+}
+
+void watch_for_stops() {
+  SetConsoleCtrlHandler(remove_unfinished_on_event, TRUE);
+}
+
+#else
+
+void remove_unfinished_and_stop(int signal_number) {
+  if (g_unfinished[0] != '\0') unlink(g_unfinished);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void watch_for_stops() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(signal_number, remove_unfinished_and_stop);
+  }
+}
+
+#endif
+
+void forget_unfinished() {
+  g_unfinished_fd = -1;
+  g_unfinished[0] = '\0';
+}
+
+// The new file gets the old one's permissions, or those a new file gets by default, rather
+// than a temporary file's owner-only ones. (Windows keeps only a read-only flag, which the
+// new file has not.)
+void set_permissions(int fd, const std::string& target, file_kind kind) {
+#ifdef _WIN32
+  (void)fd, (void)target, (void)kind;
+#else
+  struct stat status {};
+  if (kind == file_kind::regular && stat(target.c_str(), &status) == 0) {
+    fchmod(fd, status.st_mode & 07777);
+    return;
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+#endif
+}
+
+void close_descriptor(int fd) {
+#ifdef _WIN32
+  _close(fd);
+#else
+  close(fd);
+#endif
+}
+
+std::FILE* binary_file(int fd) {
+#ifdef _WIN32
+  _setmode(fd, _O_BINARY);
+  return _fdopen(fd, "wb");
+#else
+  return fdopen(fd, "wb");
+#endif
+}
+
+// Whether the file can be written: the system's answer to opening it for writing, without
+// changing it. Write permission is looked at too, since root may write anything.
+io_result<> check_writable(const std::string& name, const struct stat& status) {
+  if ((status.st_mode & S_IWUSR) == 0) return fail_with(EACCES);
+  errno = 0;
+  std::FILE* file = std::fopen(name.c_str(), "r+b");
+  if (file == nullptr) return fail_with(errno != 0 ? errno : EACCES);
+  std::fclose(file);
+  return {};
+}
+
+}  // namespace
+
+file_replacement::file_replacement(std::unique_ptr<file_sink> sink, std::string unfinished,
+                                   std::string target)
+    : sink_(std::move(sink)), unfinished_(std::move(unfinished)), target_(std::move(target)) {}
+
+io_result<std::unique_ptr<file_replacement>> file_replacement::begin(const std::string& name) {
+  io_result<file_kind> kind = kind_of(name);
+  if (!kind.ok()) return fail_with(kind.error);
+  if (kind.value == file_kind::directory) return fail_with(EISDIR);
+  if (kind.value == file_kind::other) {
+    io_result<std::unique_ptr<file_sink>> device = open_sink(name);
+    if (!device.ok()) return fail_with(device.error);
+    return {
+        std::unique_ptr<file_replacement>(new file_replacement(std::move(device.value), "", name))};
+  }
+  std::string target = name;
+  if (kind.value == file_kind::regular) {
+    std::error_code error;
+    fs::path resolved = fs::canonical(name, error);  // through any links
+    if (error) return fail_with(error.value());
+    target = resolved.string();
+    struct stat status {};
+    if (stat(target.c_str(), &status) != 0) return fail_with(errno);
+    if (io_result<> writable = check_writable(target, status); !writable.ok()) {
+      return fail_with(writable.error);
+    }
+  }
+  fs::path directory = fs::path(target).parent_path();
+  std::string pattern = (directory / (std::string(kUnfinishedPrefix) + "XXXXXX")).string();
+  if (pattern.size() >= sizeof g_unfinished) return fail_with(ENAMETOOLONG);
+  errno = 0;
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) return fail_with(errno != 0 ? errno : EACCES);
+  std::memcpy(g_unfinished, pattern.c_str(), pattern.size() + 1);
+  g_unfinished_fd = fd;
+  watch_for_stops();
+  set_permissions(fd, target, kind.value);
+  std::FILE* file = binary_file(fd);
+  if (file == nullptr) {
+    int error = errno != 0 ? errno : EIO;
+    close_descriptor(fd);
+    std::remove(pattern.c_str());
+    forget_unfinished();
+    return fail_with(error);
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return {std::unique_ptr<file_replacement>(
+      new file_replacement(std::make_unique<file_sink>(file), pattern, target))};
+}
+
+file_replacement::~file_replacement() {
+  if (unfinished_.empty()) return;
+  if (sink_ != nullptr) (void)sink_->close();
+  std::remove(unfinished_.c_str());
+  forget_unfinished();
+}
+
+io_result<> file_replacement::commit() {
+  io_result<> closed = sink_->close();
+  sink_.reset();
+  g_unfinished_fd = -1;
+  if (!closed.ok() || unfinished_.empty()) return closed;
+  io_result<> replaced = replace_file(unfinished_, target_);
+  if (!replaced.ok()) return replaced;  // the destructor removes what is left
+  unfinished_.clear();
+  forget_unfinished();
+  return {};
+}
+
+}  // namespace trackdice

@@ -1,0 +1,44 @@
+// A file replaced whole or not at all. The new content goes to a temporary file of its own
+// beside the file it replaces and takes its place only once it is complete, so that a run
+// that fails, is cancelled or is stopped leaves the earlier file as it was, and two runs at
+// once each put a whole file in place.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "io/file_stream.h"
+
+namespace trackdice {
+
+// The temporary files' names begin so, and hold no ".rw", so a stray one left by a run
+// killed outright is neither mistaken for a route nor listed as one.
+inline constexpr const char* kUnfinishedPrefix = "trackdice-unfinished-";
+
+class file_replacement {
+ public:
+  // Starts replacing name. Fails when it cannot be replaced: it is a directory, it is
+  // read-only or another program holds it, or its directory cannot take a new file. A
+  // symbolic link to a regular file is kept and the file it points to replaced. A device
+  // or a pipe is written in place, never replaced.
+  static io_result<std::unique_ptr<file_replacement>> begin(const std::string& name);
+
+  // Removes the unfinished file unless commit put it in place.
+  ~file_replacement();
+  file_replacement(const file_replacement&) = delete;
+  file_replacement& operator=(const file_replacement&) = delete;
+
+  byte_sink& sink() { return *sink_; }
+
+  // Closes the new content and puts it in the place of the old.
+  io_result<> commit();
+
+ private:
+  file_replacement(std::unique_ptr<file_sink> sink, std::string unfinished, std::string target);
+
+  std::unique_ptr<file_sink> sink_;
+  std::string unfinished_;  // empty when writing in place
+  std::string target_;
+};
+
+}  // namespace trackdice
