@@ -93,7 +93,7 @@ std::string south_rewritten(const drawn_values& v) {
          "100,Sta(South;;;;1;1;;;60),Stop(1)\r\n";
 }
 
-const std::string kNorthRoute = "[Train]\r\nVelocity=60\r\nInterval=90\r\n";
+const std::string kNorthRoute = "[Train]\r\nVelocity=60\r\nAcceleration=0.8\r\nInterval=90\r\n";
 const std::string kList = "north.rw\r\nnotes.txt\r\nsouth.rw\r\n";
 const std::vector<std::string> kMenu = {"north.rw", "south.rw"};
 const std::string kOldOutput = "an earlier random.rw\r\n";
@@ -129,7 +129,6 @@ TEST(EndToEnd, RewritesTheChosenRouteWithTheClockSeed) {
       {"one answer a line", "2\r\n1\r\n2\r\n3\r\n", {}, 1, 2, 3, ""},
       {"all on one line, lf", "2 4 4 4\n", {}, 4, 4, 4, ""},
       {"refusals first", "0\nx\n2\n3\n1\n2\n", {}, 3, 1, 2, retry_line(1, 2) + retry_line(1, 2)},
-      {"arguments are ignored", "2 2 3 1\n", {"--help", "north.rw"}, 2, 3, 1, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -246,28 +245,28 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
       {"input ends at the proximity", nullptr, "2 1 1", menu + kQuestions + kCancelled, 1,
        output_file::untouched},
       {"listed route missing", [](const fs::path& d) { fs::remove(d / "south.rw"); }, "2 1 1 1\n",
-       menu + "Route file south.rw cannot be read: No such file or directory\r\n", 1,
+       menu + "Route file \"south.rw\" cannot be read: No such file or directory\r\n", 1,
        output_file::untouched},
       {"route is a directory",
        [](const fs::path& d) {
          fs::remove(d / "south.rw");
          fs::create_directory(d / "south.rw");
        },
-       "2 1 1 1\n", menu + "Route file south.rw cannot be read: Is a directory\r\n", 1,
+       "2 1 1 1\n", menu + "Route file \"south.rw\" cannot be read: Is a directory\r\n", 1,
        output_file::untouched},
       {"route is a device that never ends",
        [](const fs::path& d) {
          fs::remove(d / "south.rw");
          fs::create_symlink("/dev/zero", d / "south.rw");
        },
-       "2 1 1 1\n", menu + "Route file south.rw cannot be read: Not a regular file\r\n", 1,
+       "2 1 1 1\n", menu + "Route file \"south.rw\" cannot be read: Not a regular file\r\n", 1,
        output_file::untouched, false, true},
       {"route is a pipe with no writer",
        [](const fs::path& d) {
          fs::remove(d / "south.rw");
          ASSERT_EQ(mkfifo((d / "south.rw").c_str(), 0644), 0);
        },
-       "2 1 1 1\n", menu + "Route file south.rw cannot be read: Not a regular file\r\n", 1,
+       "2 1 1 1\n", menu + "Route file \"south.rw\" cannot be read: Not a regular file\r\n", 1,
        output_file::untouched, false, true},
       {"random.rw is read-only",
        [](const fs::path& d) { fs::permissions(d / "random.rw", fs::perms::owner_read); },
@@ -296,7 +295,7 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
          fs::create_symlink("/proc/self/mem", d / "south.rw");
        },
        "2 1 1 1\n",
-       menu + kQuestions + "Route file south.rw cannot be read: Input/output error\r\n", 1,
+       menu + kQuestions + "Route file \"south.rw\" cannot be read: Input/output error\r\n", 1,
        output_file::untouched, false, true},
       {"10,000 candidates", list_many_routes, "51\n50\n1 1 1\n",
        many_routes_menu() + kRoutePrompt + retry_line(1, 50) + kQuestions + kCompletion, 0,
@@ -489,7 +488,7 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
     const char* written;  // the file the run still writes
   };
   const std::vector<row> rows = {
-      {"trackdice", tool::trackdice, "2 1 1 1\n",
+      {"trackdice", tool::trackdice, "1 1 1 1\n",
        "trackdice: standard output: No space left on device\n", "random.rw"},
       {"routescan", tool::routescan, "", "routescan: standard output: No space left on device\n",
        "filelist.txt"},
@@ -532,8 +531,8 @@ TEST(EndToEnd, RefusesToReadRandomRwItself) {
     if (r.arrange) r.arrange(dir.path);
     tool_run run = answer_with(dir.path, "1 1 1 1\n");
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.output, menu_text({r.listed}) + kRoutePrompt + "Route file " + r.listed +
-                              " is the output file random.rw itself - choose another route.\r\n");
+    EXPECT_EQ(run.output, menu_text({r.listed}) + kRoutePrompt + "Route file \"" + r.listed +
+                              "\" is the output file random.rw itself - choose another route.\r\n");
     EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
   }
 }
@@ -546,8 +545,8 @@ TEST(EndToEnd, ANameWithANulByteIsNotCutShort) {
   write_file(dir.path / "filelist.txt", listed + "\r\n");
   tool_run run = answer_with(dir.path, "1 1 1 1\n");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.output, menu_text({listed}) + kRoutePrompt + "Route file " + listed +
-                            " cannot be read: Invalid argument\r\n");
+  EXPECT_EQ(run.output, menu_text({listed}) + kRoutePrompt + "Route file \"" + listed +
+                            "\" cannot be read: Invalid argument\r\n");
   EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
 }
 

@@ -28,6 +28,8 @@ TEST(RoutescanEndToEnd, ListsTheRouteFilesForTrackdice) {
   }
   fs::create_directory(dir.path / "folder.rw");
   write_file(dir.path / "filelist.txt", "stale.rw\r\n");
+  // A file of the user's that an older routescan would have taken for its own.
+  write_file(dir.path / "filelist.txt.new", "the user's\r\n");
 
   tool_run run = scan(dir.path);
   EXPECT_EQ(run.exit_status, 0);
@@ -35,15 +37,67 @@ TEST(RoutescanEndToEnd, ListsTheRouteFilesForTrackdice) {
             "Listed 3 route files in filelist.txt - trackdice can now be run.\r\n"
             "Skipped 2 files named with \".rw\" in another case, such as \".RW\": trackdice "
             "offers only names with a lower-case \".rw\" - rename them to offer them.\r\n");
-  EXPECT_EQ(read_file(dir.path / "filelist.txt"), "South.rw\r\na.rw.bak\r\nnorth.rw\r\n");
-  EXPECT_FALSE(fs::exists(dir.path / "filelist.txt.new"));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"), "a.rw.bak\r\nnorth.rw\r\nSouth.rw\r\n");
+  EXPECT_EQ(read_file(dir.path / "filelist.txt.new"), "the user's\r\n");
 
   run_options answers;
   answers.input = "3 1 1 1\n";
   tool_run dialogue = run_tool(dir.path, answers);
   EXPECT_EQ(dialogue.exit_status, 0);
-  EXPECT_EQ(dialogue.output, menu_text({"South.rw", "a.rw.bak", "north.rw"}) + kRoutePrompt +
+  EXPECT_EQ(dialogue.output, menu_text({"a.rw.bak", "north.rw", "South.rw"}) + kRoutePrompt +
                                  kQuestions + kCompletion);
+}
+
+TEST(RoutescanEndToEnd, SortsAsExplorerAndSaysWhereTheFiftyEnd) {
+  struct row {
+    const char* name;
+    int routes;
+    std::string list_start;
+    std::string output;
+  };
+  const std::vector<row> rows = {
+      {"twelve", 12, "r1.rw\r\nr2.rw\r\nr3.rw\r\n",
+       "Listed 12 route files in filelist.txt - trackdice can now be run.\r\n"},
+      {"fifty", 50, "r1.rw\r\nr2.rw\r\n",
+       "Listed 50 route files in filelist.txt - trackdice can now be run.\r\n"},
+      {"sixty", 60, "r1.rw\r\nr2.rw\r\n",
+       "Listed 60 route files in filelist.txt - trackdice can now be run.\r\n"
+       "trackdice offers only the first 50 of them; the last one offered is \"r50.rw\".\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    for (int i = 1; i <= r.routes; ++i)
+      write_file(dir.path / ("r" + std::to_string(i) + ".rw"), "x\r\n");
+    tool_run run = scan(dir.path);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, r.output);
+    std::string list = read_file(dir.path / "filelist.txt");
+    EXPECT_TRUE(list.starts_with(r.list_start)) << list;
+    EXPECT_TRUE(list.ends_with("r" + std::to_string(r.routes) + ".rw\r\n")) << list;
+  }
+}
+
+TEST(RoutescanEndToEnd, ListsTheDirectoryItIsGiven) {
+  scratch_directory dir;
+  fs::create_directories(dir.path / "routes" / "east line");
+  write_file(dir.path / "routes" / "east line" / "east.rw", "x\r\n");
+  write_file(dir.path / "here.rw", "x\r\n");
+  run_options options;
+  options.program = tool::routescan;
+  options.arguments = {"routes/east line"};
+  tool_run run = run_tool(dir.path, options);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(dir.path / "routes" / "east line" / "filelist.txt"), "east.rw\r\n");
+  EXPECT_FALSE(fs::exists(dir.path / "filelist.txt"));
+
+  options.arguments = {"no such folder"};
+  run = run_tool(dir.path, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(run.errors.starts_with("routescan: no such folder: ")) << run.errors;
+  EXPECT_FALSE(fs::exists(dir.path / "filelist.txt"));
 }
 
 TEST(RoutescanEndToEnd, SaysWhenThereIsOnlyOneRouteOrNone) {
@@ -80,17 +134,26 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
   struct row {
     const char* name;
     std::function<void(const fs::path&)> arrange;
-    std::string output;
+    std::string errors;
+    bool earlier_list_kept;
     bool needs_linux_devices;
   };
-  // The new list is written beside the old one first.
   const std::vector<row> rows = {
-      {"its place is taken",
-       [](const fs::path& d) { fs::create_directory(d / "filelist.txt.new"); },
-       "Cannot write filelist.txt: Is a directory\r\n", false},
+      {"the list is a directory",
+       [](const fs::path& d) {
+         fs::remove(d / "filelist.txt");
+         fs::create_directory(d / "filelist.txt");
+       },
+       "routescan: cannot write filelist.txt: Is a directory\n", false, false},
+      {"the list is read-only",
+       [](const fs::path& d) { fs::permissions(d / "filelist.txt", fs::perms::owner_read); },
+       "routescan: cannot write filelist.txt: Permission denied\n", true, false},
       {"disk full",
-       [](const fs::path& d) { fs::create_symlink("/dev/full", d / "filelist.txt.new"); },
-       "Cannot write filelist.txt: No space left on device\r\n", true},
+       [](const fs::path& d) {
+         fs::remove(d / "filelist.txt");
+         fs::create_symlink("/dev/full", d / "filelist.txt");
+       },
+       "routescan: cannot write filelist.txt: No space left on device\n", false, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -101,8 +164,14 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
     r.arrange(dir.path);
     tool_run run = scan(dir.path);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.output, r.output);
-    EXPECT_EQ(read_file(dir.path / "filelist.txt"), "earlier.rw\r\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, r.errors);
+    if (r.earlier_list_kept) {
+      EXPECT_EQ(read_file(dir.path / "filelist.txt"), "earlier.rw\r\n");
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("trackdice-unfinished-"));
+    }
   }
 }
 

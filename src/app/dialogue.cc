@@ -9,7 +9,7 @@
 
 namespace trackdice {
 
-run_end run_dialogue(std::istream& in, std::ostream& out, std::uint32_t seed) {
+run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, std::uint32_t seed) {
   generator random = seeded_generator(seed);
   or_end<route_list> routes = load_route_list(out);
   if (const run_end* end = std::get_if<run_end>(&routes)) return *end;
@@ -19,7 +19,8 @@ run_end run_dialogue(std::istream& in, std::ostream& out, std::uint32_t seed) {
   if (const run_end* end = std::get_if<run_end>(&files)) return *end;
   or_end<traffic_parameters> values = ask_traffic_parameters(in, out, random);
   if (const run_end* end = std::get_if<run_end>(&values)) return *end;
-  return rewrite_route(std::get<route_files>(files), std::get<traffic_parameters>(values), out);
+  return rewrite_route(std::get<route_files>(files), std::get<traffic_parameters>(values), out,
+                       notes);
 }
 
 }  // namespace trackdice

@@ -9,7 +9,8 @@
 
 namespace trackdice {
 
-// Runs the dialogue in the current directory with the generator seeded by seed.
-run_end run_dialogue(std::istream& in, std::ostream& out, std::uint32_t seed);
+// Runs the dialogue in the current directory with the generator seeded by seed: the
+// dialogue on in and out, the notes after it on notes.
+run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, std::uint32_t seed);
 
 }  // namespace trackdice

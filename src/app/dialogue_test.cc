@@ -48,7 +48,8 @@ class DialogueInDirectory : public testing::Test {
 TEST_F(DialogueInDirectory, SeedOneAndAnswersOneWriteTheKnownValues) {
   std::istringstream in("1\n1\n1\n1\n");
   std::ostringstream out;
-  EXPECT_EQ(run_dialogue(in, out, 1), run_end::completed);
+  std::ostringstream notes;
+  EXPECT_EQ(run_dialogue(in, out, notes, 1), run_end::completed);
   EXPECT_EQ(out.str(), menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
   EXPECT_EQ(read("random.rw"), "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n");
 }
@@ -58,7 +59,8 @@ TEST_F(DialogueInDirectory, TheSameSeedDrawsTheSameValues) {
   for (int run = 0; run < 2; ++run) {
     std::istringstream in("1 4 4 4");
     std::ostringstream out;
-    ASSERT_EQ(run_dialogue(in, out, 1765432100u), run_end::completed);
+    std::ostringstream notes;
+    ASSERT_EQ(run_dialogue(in, out, notes, 1765432100u), run_end::completed);
     if (run == 0) first = read("random.rw");
   }
   EXPECT_EQ(read("random.rw"), first);

@@ -6,13 +6,14 @@
 namespace trackdice {
 
 // The exit status of a run that ended so: 0 when the work is done or there was nothing to
-// do, 1 when it was cancelled or failed.
+// do, 1 when it was cancelled or failed, 2 when the command line was wrong.
 int exit_status(run_end end);
 
-// trackdice: binary console, seed from the clock, the dialogue on stdin and stdout.
-int trackdice_main();
+// trackdice: options, then the dialogue on stdin and stdout, seeded from the clock unless
+// --seed says otherwise.
+int trackdice_main(int argc, char** argv);
 
-// routescan: binary console, the current directory, stdout.
-int routescan_main();
+// routescan: options, then the listing of the current directory or the one named.
+int routescan_main(int argc, char** argv);
 
 }  // namespace trackdice

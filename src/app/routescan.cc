@@ -1,12 +1,13 @@
 #include "app/routescan.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "catalogue/route_list.h"
 #include "catalogue/route_scan.h"
 #include "console/console_lines.h"
 #include "io/directory.h"
+#include "io/error_text.h"
 #include "io/file_names.h"
 
 namespace trackdice {
@@ -16,19 +17,19 @@ std::string count_of(std::size_t count, std::string_view one, std::string_view m
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+run_end fail(std::ostream& errors, std::string_view what, int error) {
+  errors << "routescan: " << what << ": " << error_text(error) << '\n';
+  return run_end::failed;
+}
+
 }  // namespace
 
-run_end run_routescan(std::ostream& out) {
+run_end run_routescan(std::ostream& out, std::ostream& errors) {
   io_result<std::vector<std::string>> files = list_regular_files();
-  if (!files.ok()) {
-    write_line(out, std::string("Cannot read this directory: ") + std::strerror(files.error));
-    return run_end::failed;
-  }
+  if (!files.ok()) return fail(errors, "cannot read this directory", files.error);
   route_scan scan = pick_routes(std::move(files.value));
   if (io_result<> written = write_route_list(scan.routes); !written.ok()) {
-    write_line(out,
-               std::string("Cannot write ") + kRouteListFile + ": " + std::strerror(written.error));
-    return run_end::failed;
+    return fail(errors, std::string("cannot write ") + kRouteListFile, written.error);
   }
   if (scan.routes.empty()) {
     write_line(out, std::string("No route files (names holding \".rw\") found here - ") +
@@ -36,6 +37,11 @@ run_end run_routescan(std::ostream& out) {
   } else {
     write_line(out, "Listed " + count_of(scan.routes.size(), "route file", "route files") + " in " +
                         kRouteListFile + " - trackdice can now be run.");
+  }
+  if (scan.routes.size() > kRouteListCapacity) {
+    write_line(out, "trackdice offers only the first " + std::to_string(kRouteListCapacity) +
+                        " of them; the last one offered is \"" +
+                        scan.routes[kRouteListCapacity - 1] + "\".");
   }
   if (scan.other_case > 0) {
     write_line(out, "Skipped " + count_of(scan.other_case, "file", "files") +

@@ -7,7 +7,8 @@
 
 namespace trackdice {
 
-// Scans the current directory, writes filelist.txt and reports on out.
-run_end run_routescan(std::ostream& out);
+// Scans the current directory, writes filelist.txt and reports on out; failures go to
+// errors.
+run_end run_routescan(std::ostream& out, std::ostream& errors);
 
 }  // namespace trackdice

@@ -1,5 +1,5 @@
 #include "app/entry.h"
 
-int main() {
-  return trackdice::routescan_main();
+int main(int argc, char** argv) {
+  return trackdice::routescan_main(argc, argv);
 }

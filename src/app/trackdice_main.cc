@@ -1,5 +1,5 @@
 #include "app/entry.h"
 
-int main() {
-  return trackdice::trackdice_main();
+int main(int argc, char** argv) {
+  return trackdice::trackdice_main(argc, argv);
 }

@@ -63,7 +63,7 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   if (routes.left_out > 0) {
     write_line(out, "Only the first " + std::to_string(kRouteListCapacity) +
                         " route files can be chosen; " + std::to_string(routes.left_out) +
-                        " more were left out.");
+                        (routes.left_out == 1 ? " more was left out." : " more were left out."));
   }
   write_blank_line(out);
   return routes;

@@ -75,7 +75,7 @@ TEST(ReadRouteList, KeepsTheFirstFiftyAndSaysHowManyWereLeftOut) {
     std::string tail = "50 route50.rw\r\n";
     if (r.left_out > 0) {
       tail += "Only the first 50 route files can be chosen; " + std::to_string(r.left_out) +
-              " more were left out.\r\n";
+              (r.left_out == 1 ? " more was left out.\r\n" : " more were left out.\r\n");
     }
     tail += "\r\n";
     ASSERT_GE(out.str().size(), tail.size());

@@ -1,28 +1,65 @@
 #include "catalogue/route_scan.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
 #include "io/file_names.h"
-#include "io/file_stream.h"
+#include "io/file_replacement.h"
 #include "io/text_lines.h"
 
 namespace trackdice {
 namespace {
 
-constexpr const char* kNewRouteListFile = "filelist.txt.new";
+char lower_case(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string lower_case(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : lower) c = lower_case(c);
   return lower;
 }
 
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The run of digits at text[at], without its leading zeros; at moves past it.
+std::string_view digit_run(std::string_view text, std::size_t& at) {
+  while (at < text.size() && text[at] == '0') ++at;
+  std::size_t start = at;
+  while (at < text.size() && is_digit(text[at])) ++at;
+  return text.substr(start, at - start);
+}
+
+// Like <=> over a and b as Explorer compares them, ties left equal.
+int explorer_compare(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (is_digit(a[i]) && is_digit(b[j])) {
+      std::string_view x = digit_run(a, i);
+      std::string_view y = digit_run(b, j);
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (int order = x.compare(y); order != 0) return order;
+      continue;
+    }
+    auto x = static_cast<unsigned char>(lower_case(a[i++]));
+    auto y = static_cast<unsigned char>(lower_case(b[j++]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
 }  // namespace
+
+bool explorer_order(std::string_view a, std::string_view b) {
+  int order = explorer_compare(a, b);
+  return order != 0 ? order < 0 : a < b;
+}
 
 route_scan pick_routes(std::vector<std::string> file_names) {
   route_scan scan;
@@ -36,22 +73,20 @@ route_scan pick_routes(std::vector<std::string> file_names) {
       ++scan.other_case;
     }
   }
-  std::sort(scan.routes.begin(), scan.routes.end());
+  std::sort(scan.routes.begin(), scan.routes.end(), explorer_order);
   return scan;
 }
 
 io_result<> write_route_list(const std::vector<std::string>& routes) {
-  io_result<std::unique_ptr<file_sink>> list = open_sink(kNewRouteListFile);
+  io_result<std::unique_ptr<file_replacement>> list = file_replacement::begin(kRouteListFile);
   if (!list.ok()) return fail_with(list.error);
   // The sink is unbuffered: the whole list goes out in one write.
   std::string text;
   for (const std::string& route : routes) text.append(route).append(kLineEnd);
-  io_result<> written = list.value->write(text.data(), text.size());
-  io_result<> closed = list.value->close();
-  if (written.ok()) written = closed;
-  if (written.ok()) written = replace_file(kNewRouteListFile, kRouteListFile);
-  if (!written.ok()) std::remove(kNewRouteListFile);
-  return written;
+  if (io_result<> written = list.value->sink().write(text.data(), text.size()); !written.ok()) {
+    return written;
+  }
+  return list.value->commit();
 }
 
 }  // namespace trackdice

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/io_result.h"
@@ -11,16 +12,21 @@
 namespace trackdice {
 
 struct route_scan {
-  std::vector<std::string> routes;  // in byte order
+  std::vector<std::string> routes;  // in explorer_order
   std::size_t other_case = 0;       // names with ".rw" only in another case, such as ".RW"
 };
+
+// Whether a comes before b as Windows Explorer lists names: runs of digits by their value,
+// letters without regard to case, and names equal so in byte order.
+bool explorer_order(std::string_view a, std::string_view b);
 
 // Picks from the names of a directory's regular files those that trackdice's menu offers:
 // names holding ".rw", random.rw (trackdice's own output) left out.
 route_scan pick_routes(std::vector<std::string> file_names);
 
 // Writes the names, one a line, as filelist.txt in the current directory. The list is
-// written beside it first and then put in its place, so a failure keeps the earlier list.
+// written to a new file beside it first and then put in its place, so a failure keeps the
+// earlier list and no other file is touched.
 io_result<> write_route_list(const std::vector<std::string>& routes);
 
 }  // namespace trackdice

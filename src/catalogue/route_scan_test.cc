@@ -2,13 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace trackdice {
 namespace {
 
-TEST(PickRoutes, OffersWhatTheMenuOffersInByteOrder) {
+TEST(ExplorerOrder, SortsDigitsByValueAndLettersWithoutCase) {
+  struct row {
+    const char* name;
+    std::vector<std::string> names;
+    std::vector<std::string> sorted;
+  };
+  const std::vector<row> rows = {
+      {"numbers by value",
+       {"r10.rw", "r2.rw", "r1.rw", "r12.rw", "r9.rw", "r11.rw"},
+       {"r1.rw", "r2.rw", "r9.rw", "r10.rw", "r11.rw", "r12.rw"}},
+      {"equal values and letters: byte order",
+       {"r3.rw", "r03.rw", "R3.rw"},
+       {"R3.rw", "r03.rw", "r3.rw"}},
+      {"letters without case",
+       {"b.rw", "A.rw", "c.rw", "B2.rw"},
+       {"A.rw", "b.rw", "B2.rw", "c.rw"}},
+      {"a name before its longer forms",
+       {"line10.rw", "line.rw", "line1.rw"},
+       {"line.rw", "line1.rw", "line10.rw"}},
+      {"numbers longer than any integer",
+       {"r99999999999999999999.rw", "r100000000000000000000.rw"},
+       {"r99999999999999999999.rw", "r100000000000000000000.rw"}},
+      {"digits against letters", {"a.rw", "1.rw"}, {"1.rw", "a.rw"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> names = r.names;
+    std::sort(names.begin(), names.end(), explorer_order);
+    EXPECT_EQ(names, r.sorted);
+  }
+}
+
+TEST(PickRoutes, OffersWhatTheMenuOffersInExplorerOrder) {
   struct row {
     const char* name;
     std::vector<std::string> files;
@@ -17,10 +50,7 @@ TEST(PickRoutes, OffersWhatTheMenuOffersInByteOrder) {
   };
   const std::vector<row> rows = {
       {"nothing", {}, {}, 0},
-      {"byte order, upper case first",
-       {"b.rw", "a.rw", "Z.rw", "a b.rw"},
-       {"Z.rw", "a b.rw", "a.rw", "b.rw"},
-       0},
+      {"explorer order", {"b.rw", "a.rw", "Z.rw", "a b.rw"}, {"a b.rw", "a.rw", "b.rw", "Z.rw"}, 0},
       {"anywhere in the name", {"old.rw.bak", "x.rwz", "notes.txt"}, {"old.rw.bak", "x.rwz"}, 0},
       {"other cases counted", {"ROUTE.RW", "line.Rw", "main.rw", "photo.RWx"}, {"main.rw"}, 3},
       {"random.rw left out in any case",

@@ -11,6 +11,7 @@ enum class run_end {
   advised,    // nothing to do here; the user was told what to do instead
   cancelled,  // the input ended before an answer was given
   failed,     // a file could not be used; the message says which and why
+  misused,    // the command line was wrong: nothing was done
 };
 
 // A phase's value, or how the run ends when there is none.

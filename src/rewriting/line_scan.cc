@@ -1,5 +1,6 @@
 #include "rewriting/line_scan.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -13,8 +14,25 @@
 
 namespace trackdice {
 
-bool starts_a_key(char c) {
-  return c == kKeys[0][0] || c == kKeys[1][0] || c == kKeys[2][0];
+namespace {
+
+constexpr char kCaseBit = 0x20;  // ASCII letters differ from their other case in it alone
+
+constexpr char folded(char c) {
+  return static_cast<char>(c | kCaseBit);
+}
+
+// The key letters in lower case and the blank, folded; and the tab, which folds to ')'.
+constexpr std::array<char, 4> kFoldedLooks = {folded(kKeys[0][0]), folded(kKeys[1][0]),
+                                              folded(kKeys[2][0]), ' '};
+constexpr char kTab = '\t';
+
+}  // namespace
+
+bool needs_a_look(char c) {
+  char f = folded(c);
+  return f == kFoldedLooks[0] || f == kFoldedLooks[1] || f == kFoldedLooks[2] ||
+         f == kFoldedLooks[3] || c == kTab;
 }
 
 namespace {
@@ -22,7 +40,7 @@ namespace {
 // Whether p, in [p, end), is a stop; cr_before tells whether a CR stands in front of it.
 bool is_stop(const char* p, const char* end, bool cr_before) {
   if (*p == kCtrlZ) return true;
-  return *p == '\n' && (!cr_before || p + 1 == end || starts_a_key(p[1]));
+  return *p == '\n' && (!cr_before || p + 1 == end || needs_a_look(p[1]));
 }
 
 }  // namespace
@@ -52,6 +70,7 @@ struct byte_lanes {
   }
   static lanes either(lanes a, lanes b) { return a | b; }
   static lanes and_not(lanes a, lanes b) { return a & static_cast<lanes>(~b); }  // a, not b
+  static lanes fold(lanes bytes) { return static_cast<lanes>(bytes | kCaseBit); }
   static std::uint64_t bits(lanes matches) { return matches & 1u; }
 };
 
@@ -65,6 +84,7 @@ struct sse2_lanes {
   static lanes equal(lanes bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
   static lanes either(lanes a, lanes b) { return _mm_or_si128(a, b); }
   static lanes and_not(lanes a, lanes b) { return _mm_andnot_si128(b, a); }
+  static lanes fold(lanes bytes) { return _mm_or_si128(bytes, _mm_set1_epi8(kCaseBit)); }
   static std::uint64_t bits(lanes matches) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(matches));
   }
@@ -76,7 +96,7 @@ struct sse2_lanes {
 struct line_masks {
   std::uint64_t newlines = 0;
   std::uint64_t cr_in_front = 0;
-  std::uint64_t key_behind = 0;  // the next byte is the first letter of a key
+  std::uint64_t key_behind = 0;  // the next byte begins a line that needs a look
   std::uint64_t text_ends = 0;
 };
 
@@ -90,11 +110,16 @@ template <typename L>
 [[gnu::always_inline]] inline compared<L> compare(const char* p) {
   typename L::lanes here = L::load(p);
   typename L::lanes next = L::load(p + 1);
+  typename L::lanes next_folded = L::fold(next);
+  typename L::lanes look = L::either(
+      L::either(L::equal(next_folded, kFoldedLooks[0]), L::equal(next_folded, kFoldedLooks[1])),
+      L::either(
+          L::either(L::equal(next_folded, kFoldedLooks[2]), L::equal(next_folded, kFoldedLooks[3])),
+          L::equal(next, kTab)));
   return {
       L::equal(here, '\n'),
       L::equal(L::load(p - 1), '\r'),
-      L::either(L::either(L::equal(next, kKeys[0][0]), L::equal(next, kKeys[1][0])),
-                L::equal(next, kKeys[2][0])),
+      look,
       L::equal(here, kCtrlZ),
   };
 }

@@ -13,12 +13,14 @@ namespace trackdice {
 // differ, which lets a scan pick the candidate from one byte.
 inline constexpr std::array<std::string_view, 3> kKeys = {"Velocity", "Acceleration", "Interval"};
 
-// Whether c is the first letter of a key.
-bool starts_a_key(char c);
+// Whether a line that begins with c needs a look: it may begin with a key, exactly, in
+// another case or after blanks (as the simulator reads keys). A few other bytes (NUL, and
+// letters that differ from those only in case) are let through too: the look decides.
+bool needs_a_look(char c);
 
 // Finds, in [from, end), the first byte the rewriter must look at: a Ctrl-Z, which ends the
-// text, or an LF without a CR before it (a CR goes in), or one followed by the first letter
-// of a key, or one in the last byte (what follows is not known yet). Every other LF ends a
+// text, or an LF without a CR before it (a CR goes in), or one followed by a line that
+// needs a look, or one in the last byte (what follows is not known yet). Every other LF ends a
 // CR LF line and begins a line that is copied unchanged. cr_before tells whether the byte
 // before from is a CR. Null when there is no such byte. One pass finds both kinds of stop,
 // so the data is looked at once.
@@ -31,7 +33,7 @@ const char* find_stop_bytewise(const char* from, const char* end, bool cr_before
 inline constexpr std::size_t kCopyLinesSpill = 64;
 
 // Copies bytes from `from` to out, a CR going in before every LF that has none, and stops
-// in front of the first LF that a key letter follows or the first Ctrl-Z, or earlier: at
+// in front of the first LF before a line that needs a look or the first Ctrl-Z, or earlier: at
 // 64 bytes that need no CR (referring to such bytes where they lie costs less than copying
 // them), or near end, since it reads whole 64-byte stretches and the bytes on either side.
 // from[-1] must be readable, and out must have room for twice end - from bytes and the

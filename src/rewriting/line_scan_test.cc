@@ -34,9 +34,13 @@ TEST(LineScanVariants, TheBytewiseLanesComeFirstAndTheScanUsesTheLast) {
   EXPECT_EQ(find_stop(text.data(), end, false), variants.back().find_stop(text.data(), end, false));
 }
 
-TEST(StartsAKey, KnowsEachKeysFirstLetter) {
-  for (std::string_view key : kKeys) EXPECT_TRUE(starts_a_key(key[0])) << key;
-  for (char c : std::string("vaiXBrx;[ \r\n")) EXPECT_FALSE(starts_a_key(c)) << c;
+TEST(NeedsALook, TakesTheBytesALookalikeKeyLineMayBeginWith) {
+  for (char c : std::string("VAIvai \t\0", 9)) {
+    EXPECT_TRUE(needs_a_look(c)) << static_cast<int>(c);
+  }
+  for (char c : std::string("XBrx;[\r\n1FQ=\x1A\xD6\xC1\xE1")) {
+    EXPECT_FALSE(needs_a_look(c)) << static_cast<int>(c);
+  }
 }
 
 TEST_P(LineScanWidth, FindStopStopsAtTheLineEndsThatNeedALook) {
@@ -51,8 +55,11 @@ TEST_P(LineScanWidth, FindStopStopsAtTheLineEndsThatNeedALook) {
       {"lone lf", "ab\r\ncd\nef", false, 6},
       {"key after crlf", "ab\r\nVel", false, 3},
       {"lf in the last byte", "ab\r\n", false, 3},
-      {"lf first, cr before", "\nab", true, -1},
-      {"lf first, no cr before", "\nab", false, 0},
+      {"lf first, cr before", "\nxb", true, -1},
+      {"lf first, no cr before", "\nxb", false, 0},
+      {"key in lower case after crlf", "xb\r\nvel", false, 3},
+      {"blank after crlf", "xb\r\n Vel", false, 3},
+      {"tab after crlf", "xb\r\n\tVel", false, 3},
       {"ctrl-z", "ab\r\ncd\x1A\r\n", false, 6},
       {"ctrl-z first", "\x1A\r\n", true, 0},
       {"ctrl-z before a lone lf", "a\x1A\n", false, 1},
@@ -151,7 +158,7 @@ TEST_P(LineScanWidth, CopyLinesCopiesWithCrsUpToTheFirstByteToLookAt) {
     // Nothing copied is a byte to look at: no Ctrl-Z, no LF before a key letter.
     for (const char* p = from; p < stop; ++p) {
       ASSERT_NE(*p, '\x1A');
-      ASSERT_FALSE(*p == '\n' && starts_a_key(p[1]));
+      ASSERT_FALSE(*p == '\n' && needs_a_look(p[1]));
     }
     // Every width goes as far as the bytewise one.
     std::string reference(room, '#');
@@ -183,7 +190,8 @@ TEST_P(LineScanWidth, CopyLinesGoesOnThroughLfLinesAndStopsAtCrLfOnes) {
       {"crlf lines: nothing to copy", "x" + crlf_lines, 0, 0},
       // The LF before a key letter is left to the caller.
       {"a key line", "x" + lf_lines.substr(0, 300) + "Velocity=1\n" + lf_lines, 299, 299},
-      {"a ctrl-z", "x" + lf_lines.substr(0, 300) + "ab\x1A" + lf_lines, 302, 302},
+      {"a ctrl-z", "x" + lf_lines.substr(0, 300) + "xb\x1A" + lf_lines, 302, 302},
+      {"a line in lower case", "x" + lf_lines.substr(0, 300) + "interval=1\n" + lf_lines, 299, 299},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -3,13 +3,14 @@
 #include "console/console_lines.h"
 #include "io/error_text.h"
 #include "io/file_names.h"
+#include "rewriting/route_notes.h"
 #include "rewriting/route_rewriter.h"
 
 namespace trackdice {
 namespace {
 
 run_end report_unreadable_route(std::ostream& out, const std::string& name, int error) {
-  write_line(out, "Route file " + name + " cannot be read: " + error_text(error));
+  write_line(out, "Route file \"" + name + "\" cannot be read: " + error_text(error));
   return run_end::failed;
 }
 
@@ -26,7 +27,7 @@ or_end<route_files> open_route_files(const std::string& route_name, std::ostream
   if (!route.ok()) return report_unreadable_route(out, route_name, route.error);
   // Opening random.rw empties it: it must not be the route about to be read.
   if (same_file(route_name, kOutputFile)) {
-    write_line(out, "Route file " + route_name + " is the output file " + kOutputFile +
+    write_line(out, "Route file \"" + route_name + "\" is the output file " + kOutputFile +
                         " itself - choose another route.");
     return run_end::failed;
   }
@@ -39,7 +40,8 @@ or_end<route_files> open_route_files(const std::string& route_name, std::ostream
   return route_files{route_name, std::move(route.value), std::move(output.value)};
 }
 
-run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out) {
+run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out,
+                      std::ostream& notes) {
   rewrite_result result = rewrite_stream(*files.route, files.output->sink(), values);
   files.route.reset();
   if (result.outcome == rewrite_outcome::read_failed) {
@@ -54,6 +56,11 @@ run_end rewrite_route(route_files& files, const traffic_parameters& values, std:
   write_blank_line(out);
   write_line(out, "File complete: run BVE with random.rw as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
+  write_missing_key_notes(notes, files.route_name, result.findings);
+  if (!result.findings.lookalikes.empty()) {
+    io_result<std::unique_ptr<file_source>> again = open_source(files.route_name);
+    if (again.ok()) write_lookalike_notes(notes, files.route_name, *again.value, result.findings);
+  }
   return run_end::completed;
 }
 

@@ -25,7 +25,9 @@ struct route_files {
 or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out);
 
 // Copies the route into the new random.rw, puts it in place and prints the completion
-// lines, or the reason the copy is incomplete (and random.rw is left as it was).
-run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out);
+// lines, then notes on what the answers could not change; or the reason the copy is
+// incomplete (and random.rw is left as it was).
+run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out,
+                      std::ostream& notes);
 
 }  // namespace trackdice

@@ -8,6 +8,7 @@
 
 #include "io/text_lines.h"
 #include "rewriting/block_output.h"
+#include "rewriting/key_lookalikes.h"
 #include "rewriting/line_scan.h"
 
 namespace trackdice {
@@ -50,20 +51,32 @@ bool put(block_output& out, const char* data, std::size_t size) {
 
 // Where the scan stands in the current line; it carries over from one block to the next.
 enum class line_part {
-  start,    // nothing of the line seen yet
-  key,      // the line so far is the first `matched` letters of a key
-  body,     // an ordinary line, copied as it is
-  replaced  // a key line whose replacement is written; the rest is dropped
+  start,     // nothing of the line seen yet
+  key,       // the line so far is the first `matched` letters of a key
+  watched,   // an ordinary line so far, whose start may look like a key
+  body,      // an ordinary line, copied as it is
+  replaced,  // a key line whose replacement is written; the rest is dropped
 };
 
 struct scan_state {
   line_part part = line_part::start;
   std::size_t key = kNoKey;
   std::size_t matched = 0;
-  std::size_t held = 0;   // key letters from earlier blocks, not yet written
-  bool after_cr = false;  // the last byte of the previous block was a CR
-  bool ended = false;     // a Ctrl-Z was met: nothing after it is text
+  std::size_t held = 0;            // key letters from earlier blocks, not yet written
+  bool after_cr = false;           // the last byte of the previous block was a CR
+  bool ended = false;              // a Ctrl-Z was met: nothing after it is text
+  std::uint64_t block_offset = 0;  // where the current block begins in the route
+  std::uint64_t line_offset = 0;   // where the current line begins, once it has been looked at
+  lookalike_watch watch;
+  route_findings findings;
 };
+
+void note_lookalike(scan_state& scan) {
+  if (scan.findings.lookalikes.size() < kLookalikesKept) {
+    scan.findings.lookalikes.push_back({scan.line_offset, scan.watch.key()});
+  }
+  ++scan.findings.lookalike_count;
+}
 
 const char* find_byte(const char* from, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
@@ -74,7 +87,7 @@ const char* find_byte(const char* from, const char* end, char byte) {
 // not start), or null when a write failed.
 const char* copy_plain_lines(block_output& out, const char* from, const char* end) {
   // A line that may begin with a key, or the end of the text, is the caller's to look at.
-  if (from == end || starts_a_key(*from) || *from == kCtrlZ) return from;
+  if (from == end || needs_a_look(*from) || *from == kCtrlZ) return from;
   const char* p = from;
   for (;;) {
     std::size_t room = out.room();
@@ -108,9 +121,11 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           end_text_at(p);
           break;
         }
+        scan.line_offset = scan.block_offset + static_cast<std::uint64_t>(p - begin);
         scan.key = key_of_first_letter(*p);
         if (scan.key == kNoKey) {
-          scan.part = line_part::body;
+          scan.part = needs_a_look(*p) ? line_part::watched : line_part::body;
+          scan.watch.start();
           break;
         }
         scan.part = line_part::key;
@@ -125,6 +140,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
         }
         const char* line_begin = p - (scan.matched - scan.held);
         if (scan.matched == key.size()) {
+          scan.findings.replaced[scan.key] = true;
           if (!put(out, run, static_cast<std::size_t>(line_begin - run)) ||
               !out.put(replacements[scan.key])) {
             return false;
@@ -140,11 +156,21 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           break;
         }
         // Not a key after all: the letters held back belong to an ordinary line. They
-        // come before this block, so run still starts at begin.
+        // come before this block, so run still starts at begin. The line may still look
+        // like a key in another case.
         if (scan.held > 0 && !put(out, key.data(), scan.held)) return false;
-        scan.part = line_part::body;
+        scan.watch.start();
+        (void)scan.watch.look(key.substr(0, scan.matched));
+        scan.part = line_part::watched;
         break;
       }
+      case line_part::watched:
+        // Only looked at: the bytes stay in the run that is copied.
+        p += scan.watch.look({p, static_cast<std::size_t>(end - p)});
+        if (scan.watch.result() == lookalike_watch::verdict::undecided) break;
+        if (scan.watch.result() == lookalike_watch::verdict::lookalike) note_lookalike(scan);
+        scan.part = line_part::body;
+        break;
       case line_part::body: {
         bool cr_before = p > begin ? p[-1] == '\r' : scan.after_cr;
         const char* newline = find_stop(p, end, cr_before);
@@ -207,6 +233,7 @@ bool finish_last_line(const scan_state& scan, block_output& out) {
       return true;
     case line_part::key:
       return put(out, kKeys[scan.key].data(), scan.held) && out.put(kLineEnd);
+    case line_part::watched:
     case line_part::body:
       return out.put(kLineEnd);
   }
@@ -237,20 +264,21 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
     io_result<std::size_t> got = route.read(block.get(), block_size);
     if (!got.ok()) {
       out.flush();  // what was read is written, as far as it goes
-      return {rewrite_outcome::read_failed, got.error};
+      return {rewrite_outcome::read_failed, got.error, {}};
     }
     if (got.value == 0) break;
     const char* begin = block.get();
     // The output refers into the block, which the next read overwrites.
     if (!rewrite_block(scan, begin, begin + got.value, replacements, out) || !out.release()) {
-      return {rewrite_outcome::write_failed, out.status().error};
+      return {rewrite_outcome::write_failed, out.status().error, {}};
     }
+    scan.block_offset += got.value;
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
   }
   if (!finish_last_line(scan, out) || !out.flush()) {
-    return {rewrite_outcome::write_failed, out.status().error};
+    return {rewrite_outcome::write_failed, out.status().error, {}};
   }
-  return {};
+  return {rewrite_outcome::complete, 0, std::move(scan.findings)};
 }
 
 }  // namespace trackdice

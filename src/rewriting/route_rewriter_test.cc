@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "io/memory_stream.h"
+#include "rewriting/line_scan.h"
 
 namespace trackdice {
 namespace {
@@ -136,28 +139,96 @@ TEST(RewriteStream, CopiesALongLineAcrossManyBlocks) {
   }
 }
 
-// A deliberately plain rewrite: the whole route in memory, split into lines.
-std::string naive_rewrite(const std::string& route) {
+// The route's lines, each with the offset it begins at, as plainly as it can be done: the
+// whole route in memory, cut at a Ctrl-Z, split at each LF, a CR before it dropped.
+std::vector<std::pair<std::size_t, std::string>> plain_lines(const std::string& route) {
   std::string text = route.substr(0, route.find('\x1A'));
-  std::string written;
+  std::vector<std::pair<std::size_t, std::string>> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     std::string line =
         text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    written += rewrite_line(line, kValues) + "\r\n";
+    lines.emplace_back(start, line);
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  return lines;
+}
+
+std::string naive_rewrite(const std::string& route) {
+  std::string written;
+  for (const auto& [offset, line] : plain_lines(route))
+    written += rewrite_line(line, kValues) + "\r\n";
   return written;
 }
 
+// The key a line looks like to the simulator without beginning exactly with it: blanks,
+// the key in any case, blanks, "=".
+std::optional<std::size_t> naive_lookalike(const std::string& line) {
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    if (line.starts_with(kKeys[k])) return std::nullopt;
+  }
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    std::string word = line.substr(at, kKeys[k].size());
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string key(kKeys[k]);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word != key) continue;
+    std::size_t after = line.find_first_not_of(" \t", at + key.size());
+    if (after != std::string::npos && line[after] == '=') return k;
+  }
+  return std::nullopt;
+}
+
+route_findings naive_findings(const std::string& route) {
+  route_findings found;
+  for (const auto& [offset, line] : plain_lines(route)) {
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+      if (line.starts_with(kKeys[k])) found.replaced[k] = true;
+    }
+    if (std::optional<std::size_t> key = naive_lookalike(line)) {
+      if (found.lookalikes.size() < kLookalikesKept) found.lookalikes.push_back({offset, *key});
+      ++found.lookalike_count;
+    }
+  }
+  return found;
+}
+
+void expect_same_findings(const route_findings& found, const route_findings& expected) {
+  EXPECT_EQ(found.replaced, expected.replaced);
+  EXPECT_EQ(found.lookalikes, expected.lookalikes);
+  EXPECT_EQ(found.lookalike_count, expected.lookalike_count);
+}
+
 TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
-  // Routes made of the pieces that matter: key letters, CR, LF, Ctrl-Z.
-  const std::vector<std::string> pieces = {
-      "Velocity", "Acceleration", "Interval", "V",  "Acc", "Int",           "\r",  "\n", "\r\n",
-      "\r\n",     "\r\n",         "x",        "=5", " ",   "Rail(0)=1;2;3", "\x1A"};
+  // Routes made of the pieces that matter: key letters in both cases, blanks, "=", CR, LF,
+  // Ctrl-Z.
+  const std::vector<std::string> pieces = {"Velocity",
+                                           "Acceleration",
+                                           "Interval",
+                                           "V",
+                                           "Acc",
+                                           "Int",
+                                           "\r",
+                                           "\n",
+                                           "\r\n",
+                                           "\r\n",
+                                           "\r\n",
+                                           "x",
+                                           "=5",
+                                           " ",
+                                           "Rail(0)=1;2;3",
+                                           "\x1A",
+                                           "velocity",
+                                           "INTERVAL",
+                                           "accel",
+                                           "\t",
+                                           "=",
+                                           "i"};
   std::mt19937 random(12345);
   for (int trial = 0; trial < 3000; ++trial) {
     std::string route;
@@ -168,7 +239,61 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
     for (std::size_t i = 0; i < count; ++i) route += pieces[random() % pieces.size()];
     std::size_t block_size = small ? 1 + random() % 9 : 1 + random() % 700;
     SCOPED_TRACE(testing::PrintToString(route) + " in blocks of " + std::to_string(block_size));
-    ASSERT_EQ(rewritten(route, block_size), naive_rewrite(route));
+    memory_source source(route);
+    memory_sink sink;
+    rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
+    ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+    ASSERT_EQ(sink.text(), naive_rewrite(route));
+    expect_same_findings(result.findings, naive_findings(route));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::array<bool, 3> replaced;
+    std::vector<lookalike_line> lookalikes;
+    std::size_t lookalike_count;
+  };
+  const std::string six_lookalikes =
+      "interval=1\n interval=2\nINTERVAL =3\n\tinterval\t=4\n"
+      "Interval=5\ninterval=6\ninterval=7\n";
+  const std::vector<row> rows = {
+      {"all three keys exact",
+       "Velocity=1\r\nAcceleration=2\r\nInterval=3\r\n",
+       {true, true, true},
+       {},
+       0},
+      {"no interval", "Velocity=1\r\nAcceleration=2\r\n", {true, true, false}, {}, 0},
+      {"another case", "[Train]\r\ninterval = 120\r\n", {false, false, false}, {{9, 2}}, 1},
+      {"blank before", "x\n Velocity=60\n", {false, false, false}, {{2, 0}}, 1},
+      {"upper case", "ACCELERATION=2\n", {false, false, false}, {{0, 1}}, 1},
+      {"a key line with blanks around = is exact", "Velocity = 60\n", {true, false, false}, {}, 0},
+      {"no = after the key", "interval 120\ninterval\n", {false, false, false}, {}, 0},
+      {"a longer word", "intervals=3\nvelocity2=1\n", {false, false, false}, {}, 0},
+      {"only the first five kept",
+       six_lookalikes,
+       {false, false, true},
+       {{0, 2}, {11, 2}, {23, 2}, {35, 2}, {59, 2}},
+       6},
+      {"after a ctrl-z nothing counts", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(block_size);
+      memory_source source(r.route);
+      memory_sink sink;
+      rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
+      ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+      route_findings expected;
+      expected.replaced = r.replaced;
+      expected.lookalikes = r.lookalikes;
+      expected.lookalike_count = r.lookalike_count;
+      expect_same_findings(result.findings, expected);
+    }
   }
 }
 

@@ -1,0 +1,92 @@
+#include "app/options.h"
+
+#include <charconv>
+
+#include "io/host.h"
+
+namespace trackdice {
+namespace {
+
+bool asks_for_help(std::string_view argument) {
+  return argument == "-h" || argument == "--help" || (kWindowsHost && argument == "/?");
+}
+
+// Handles the options both tools take; false when argument is none of them.
+bool take_common(std::string_view argument, command_line& line) {
+  if (asks_for_help(argument)) {
+    line.help = true;
+  } else if (argument == "--version") {
+    line.version = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::uint32_t> seed_value(std::string_view text) {
+  std::uint32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
+  return value;
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+command_line parse_trackdice_arguments(std::span<const std::string_view> arguments) {
+  command_line line;
+  for (std::size_t i = 0; i < arguments.size() && line.wrong.empty(); ++i) {
+    std::string_view argument = arguments[i];
+    if (take_common(argument, line)) continue;
+    std::optional<std::string_view> seed_text;
+    if (argument == "--seed") {
+      if (i + 1 == arguments.size()) {
+        line.wrong = "option '--seed' needs a number";
+        break;
+      }
+      seed_text = arguments[++i];
+    } else if (argument.starts_with("--seed=")) {
+      seed_text = argument.substr(7);
+    }
+    if (seed_text) {
+      line.seed = seed_value(*seed_text);
+      if (!line.seed) {
+        line.wrong = "invalid seed " + quoted(*seed_text) + ": give a whole number from 0 to " +
+                     "4294967295";
+      }
+    } else if (argument.starts_with("-")) {
+      line.wrong = "unrecognized option " + quoted(argument);
+    } else {
+      line.wrong =
+          "unexpected argument " + quoted(argument) + ": routes are chosen from " + "filelist.txt";
+    }
+  }
+  return line;
+}
+
+command_line parse_routescan_arguments(std::span<const std::string_view> arguments) {
+  command_line line;
+  bool options_ended = false;
+  bool have_directory = false;
+  for (std::string_view argument : arguments) {
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && take_common(argument, line)) {
+      continue;
+    } else if (!options_ended && argument.size() > 1 && argument.starts_with("-")) {
+      line.wrong = "unrecognized option " + quoted(argument);
+    } else if (have_directory) {
+      line.wrong = "extra operand " + quoted(argument) + ": one directory at a time";
+    } else {
+      line.directory = argument;
+      have_directory = true;
+    }
+    if (!line.wrong.empty()) break;
+  }
+  return line;
+}
+
+}  // namespace trackdice

@@ -1,0 +1,26 @@
+// The command lines of trackdice and routescan.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace trackdice {
+
+struct command_line {
+  bool help = false;
+  bool version = false;
+  std::optional<std::uint32_t> seed;  // trackdice: draw from this instead of the clock
+  std::string directory;              // routescan: where to list; empty for here
+  std::string wrong;  // what could not be understood, said as an error; empty if all was
+};
+
+// trackdice [--seed N | --seed=N] [-h | --help | /? on Windows] [--version]
+command_line parse_trackdice_arguments(std::span<const std::string_view> arguments);
+
+// routescan [-h | --help | /? on Windows] [--version] [--] [DIRECTORY]
+command_line parse_routescan_arguments(std::span<const std::string_view> arguments);
+
+}  // namespace trackdice

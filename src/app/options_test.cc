@@ -1,0 +1,111 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/host.h"
+
+namespace trackdice {
+namespace {
+
+command_line trackdice_line(std::vector<std::string_view> arguments) {
+  return parse_trackdice_arguments(arguments);
+}
+
+command_line routescan_line(std::vector<std::string_view> arguments) {
+  return parse_routescan_arguments(arguments);
+}
+
+TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
+  struct row {
+    std::vector<std::string_view> arguments;
+    bool help, version;
+    std::optional<std::uint32_t> seed;
+    std::string wrong;
+  };
+  const std::vector<row> rows = {
+      {{}, false, false, std::nullopt, ""},
+      {{"-h"}, true, false, std::nullopt, ""},
+      {{"--help"}, true, false, std::nullopt, ""},
+      {{"--version"}, false, true, std::nullopt, ""},
+      {{"--seed", "1"}, false, false, 1, ""},
+      {{"--seed=4294967295"}, false, false, 4294967295u, ""},
+      {{"--seed", "0"}, false, false, 0, ""},
+      {{"--seed"}, false, false, std::nullopt, "option '--seed' needs a number"},
+      {{"--seed", "4294967296"},
+       false,
+       false,
+       std::nullopt,
+       "invalid seed '4294967296': give a whole number from 0 to 4294967295"},
+      {{"--seed=-1"},
+       false,
+       false,
+       std::nullopt,
+       "invalid seed '-1': give a whole number from 0 to 4294967295"},
+      {{"--seed=12x"},
+       false,
+       false,
+       std::nullopt,
+       "invalid seed '12x': give a whole number from 0 to 4294967295"},
+      {{"--seed="},
+       false,
+       false,
+       std::nullopt,
+       "invalid seed '': give a whole number from 0 to 4294967295"},
+      {{"--frobnicate"}, false, false, std::nullopt, "unrecognized option '--frobnicate'"},
+      {{"-x"}, false, false, std::nullopt, "unrecognized option '-x'"},
+      {{"north.rw"},
+       false,
+       false,
+       std::nullopt,
+       "unexpected argument 'north.rw': routes are chosen from filelist.txt"},
+      {{"--help", "--bogus"}, true, false, std::nullopt, "unrecognized option '--bogus'"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    command_line line = trackdice_line(r.arguments);
+    EXPECT_EQ(line.wrong, r.wrong);
+    if (!r.wrong.empty()) continue;
+    EXPECT_EQ(line.help, r.help);
+    EXPECT_EQ(line.version, r.version);
+    EXPECT_EQ(line.seed, r.seed);
+  }
+}
+
+TEST(RoutescanArguments, AreUnderstoodOrSaidToBeWrong) {
+  struct row {
+    std::vector<std::string_view> arguments;
+    bool help, version;
+    std::string directory;
+    std::string wrong;
+  };
+  const std::vector<row> rows = {
+      {{}, false, false, "", ""},
+      {{"--help"}, true, false, "", ""},
+      {{"--version"}, false, true, "", ""},
+      {{"routes/east"}, false, false, "routes/east", ""},
+      {{"--", "-odd name"}, false, false, "-odd name", ""},
+      {{"-"}, false, false, "-", ""},
+      {{"a", "b"}, false, false, "", "extra operand 'b': one directory at a time"},
+      {{"--seed", "1"}, false, false, "", "unrecognized option '--seed'"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    command_line line = routescan_line(r.arguments);
+    EXPECT_EQ(line.wrong, r.wrong);
+    if (!r.wrong.empty()) continue;
+    EXPECT_EQ(line.help, r.help);
+    EXPECT_EQ(line.version, r.version);
+    EXPECT_EQ(line.directory, r.directory);
+  }
+}
+
+TEST(Arguments, SlashQuestionMarkAsksForHelpOnWindowsOnly) {
+  EXPECT_EQ(trackdice_line({"/?"}).help, kWindowsHost);
+  EXPECT_EQ(routescan_line({"/?"}).help, kWindowsHost);
+}
+
+}  // namespace
+}  // namespace trackdice

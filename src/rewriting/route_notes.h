@@ -1,0 +1,25 @@
+// The notes after a run, on what random.rw does not do that the user may expect of it.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "io/byte_stream.h"
+#include "rewriting/route_rewriter.h"
+
+namespace trackdice {
+
+// Longer lines are shown cut short in a note.
+inline constexpr std::size_t kNotedTextLength = 60;
+
+// Writes a note for each key that no line of the route begins with.
+void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
+                             const route_findings& found);
+
+// Writes a note for each line that may read as a key but was left as it is (the first
+// kLookalikesKept, then how many more). The route is read again from its start, as far as
+// the last such line, for their numbers and text.
+void write_lookalike_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
+                           const route_findings& found);
+
+}  // namespace trackdice

@@ -1,0 +1,196 @@
+// The command lines of the real executables, and the notes after a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "expected_dialogue.h"
+#include "tool_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace trackdice {
+namespace {
+
+// Every file below dir with its bytes, to see that nothing was touched.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    files[fs::relative(entry.path(), dir).string()] =
+        entry.is_regular_file() ? read_file(entry.path()) : "(not a file)";
+  }
+  return files;
+}
+
+void lay_out_route(const fs::path& dir) {
+  write_file(dir / "filelist.txt", "line.rw\r\n");
+  write_file(dir / "line.rw", "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=300\r\n");
+  write_file(dir / "random.rw", "an earlier random.rw\r\n");
+}
+
+TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
+  struct row {
+    tool program;
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string output_start;  // standard output begins so
+    std::string errors;
+  };
+  const std::vector<row> rows = {
+      {tool::trackdice, {"--help"}, 0, "Usage: trackdice [OPTION]...\r\n", ""},
+      {tool::trackdice, {"-h"}, 0, "Usage: trackdice [OPTION]...\r\n", ""},
+      {tool::trackdice, {"--version"}, 0, "trackdice 1.0.0\r\n", ""},
+      {tool::trackdice,
+       {"--frobnicate"},
+       2,
+       "",
+       "trackdice: unrecognized option '--frobnicate'\nTry 'trackdice --help'.\n"},
+      {tool::trackdice,
+       {"line.rw"},
+       2,
+       "",
+       "trackdice: unexpected argument 'line.rw': routes are chosen from filelist.txt\n"
+       "Try 'trackdice --help'.\n"},
+      {tool::trackdice,
+       {"--seed", "x"},
+       2,
+       "",
+       "trackdice: invalid seed 'x': give a whole number from 0 to 4294967295\n"
+       "Try 'trackdice --help'.\n"},
+      {tool::trackdice,
+       {"--seed"},
+       2,
+       "",
+       "trackdice: option '--seed' needs a number\nTry 'trackdice --help'.\n"},
+      {tool::routescan, {"--help"}, 0, "Usage: routescan [OPTION]... [DIRECTORY]\r\n", ""},
+      {tool::routescan, {"--version"}, 0, "routescan 1.0.0\r\n", ""},
+      {tool::routescan,
+       {"--frobnicate"},
+       2,
+       "",
+       "routescan: unrecognized option '--frobnicate'\nTry 'routescan --help'.\n"},
+      {tool::routescan,
+       {"a", "b"},
+       2,
+       "",
+       "routescan: extra operand 'b': one directory at a time\nTry 'routescan --help'.\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    scratch_directory dir;
+    lay_out_route(dir.path);
+    const std::map<std::string, std::string> before = snapshot(dir.path);
+    run_options options;
+    options.program = r.program;
+    options.arguments = r.arguments;
+    options.input = "1 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, r.exit_status);
+    EXPECT_TRUE(run.output.starts_with(r.output_start)) << run.output;
+    if (r.output_start.empty()) {
+      EXPECT_EQ(run.output, "");
+    }
+    EXPECT_EQ(run.errors, r.errors);
+    EXPECT_EQ(snapshot(dir.path), before);
+  }
+}
+
+TEST(OptionsEndToEnd, SlashQuestionMarkAsksForHelpOnWindows) {
+  if (!tool_is_windows_build()) GTEST_SKIP() << "/? is the Windows spelling of --help";
+  for (tool program : {tool::trackdice, tool::routescan}) {
+    scratch_directory dir;
+    run_options options;
+    options.program = program;
+    options.arguments = {"/?"};
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(run.output.starts_with("Usage: ")) << run.output;
+  }
+}
+
+TEST(OptionsEndToEnd, ASeedRepeatsARunByteForByte) {
+  struct row {
+    std::vector<std::string> arguments;
+  };
+  for (const row& r : std::vector<row>{{{"--seed", "1"}}, {{"--seed=1"}}}) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    scratch_directory dir;
+    lay_out_route(dir.path);
+    run_options options;
+    options.arguments = r.arguments;
+    options.input = "1 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(read_file(dir.path / "random.rw"),
+              "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n");
+  }
+}
+
+TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string notes;
+  };
+  const std::string six_lookalikes =
+      "interval=1\r\n interval=2\r\nINTERVAL =3\r\n\tinterval\t=4\r\ninterval=5\r\n"
+      "interval = 6\r\n";
+  const std::vector<row> rows = {
+      {"all three keys exact", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\nInterval=3\r\n", ""},
+      {"no interval", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\n",
+       "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
+       "nothing in random.rw.\n"},
+      {"no key at all", "[Railway]\r\n0,Rail(1)\r\n",
+       "note: \"line.rw\" has no line beginning with Velocity, so the train type you chose "
+       "changes nothing in random.rw.\n"
+       "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
+       "chose changes nothing in random.rw.\n"
+       "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
+       "nothing in random.rw.\n"},
+      {"keys in another case and after blanks",
+       "[Train]\r\n interval = 120\r\nVelocity=60\r\nACCELERATION=2\r\nInterval=9\r\n",
+       "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
+       "chose changes nothing in random.rw.\n"
+       "note: \"line.rw\" line 2 was left unchanged, since it does not begin exactly with "
+       "Interval:  interval = 120\n"
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Acceleration: ACCELERATION=2\n"},
+      {"more than five",
+       "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\n" + six_lookalikes + six_lookalikes,
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Interval: interval=1\n"
+       "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
+       "Interval:  interval=2\n"
+       "note: \"line.rw\" line 6 was left unchanged, since it does not begin exactly with "
+       "Interval: INTERVAL =3\n"
+       "note: \"line.rw\" line 7 was left unchanged, since it does not begin exactly with "
+       "Interval: \tinterval\t=4\n"
+       "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
+       "Interval: interval=5\n"
+       "note: 7 more such lines were left unchanged.\n"},
+      {"a long line cut short",
+       "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=" + std::string(100, '9') + "\r\n",
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Velocity: velocity=" +
+           std::string(51, '9') + "...\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_route(dir.path);
+    write_file(dir.path / "line.rw", r.route);
+    run_options options;
+    options.input = "1 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
+    EXPECT_EQ(run.errors, r.notes);
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
