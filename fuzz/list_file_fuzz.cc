@@ -1,5 +1,7 @@
 // Arbitrary bytes as filelist.txt: the menu holds at most 50 entries, each a line of the
-// file that holds ".rw", in file order, exactly as a plain split of the file gives them.
+// file that holds ".rw", in file order, exactly as a plain split of the file gives them
+// once it is decoded whole (UTF-8 or UTF-16 with a byte-order mark), however the reads cut
+// it.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -8,6 +10,7 @@
 
 #include "catalogue/route_list.h"
 #include "io/memory_stream.h"
+#include "io/utf8_source.h"
 #include "plain_lines.h"
 
 using namespace trackdice;
@@ -27,13 +30,29 @@ std::vector<std::string> plain_candidates(const std::string& text) {
 
 }  // namespace
 
+// The whole list decoded in one read, as the reference reads it.
+std::string decoded(const std::string& raw) {
+  memory_source whole(raw);
+  utf8_source source(whole);
+  std::string text(4 * raw.size() + 8, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    io_result<std::size_t> got = source.read(text.data() + filled, text.size() - filled);
+    if (!got.ok()) std::abort();
+    if (got.value == 0) break;
+    filled += got.value;
+  }
+  text.resize(filled);
+  return text;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  memory_source list(text, 1 + size % 7);
+  const std::string raw(reinterpret_cast<const char*>(data), size);
+  memory_source list(raw, 1 + size % 7);  // reads cut anywhere, a byte-order mark too
   std::ostringstream out;
   route_list routes = std::get<route_list>(read_route_list(list, out));
 
-  std::vector<std::string> expected = plain_candidates(text);
+  std::vector<std::string> expected = plain_candidates(decoded(raw));
   std::size_t kept = std::min(expected.size(), kRouteListCapacity);
   if (routes.names.size() != kept || routes.left_out != expected.size() - kept) std::abort();
   std::string menu =
@@ -44,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (routes.left_out > 0) {
     menu += "Only the first 50 route files can be chosen; " + std::to_string(routes.left_out) +
-            " more were left out.\r\n";
+            (routes.left_out == 1 ? " more was left out.\r\n" : " more were left out.\r\n");
   }
   if (out.str() != menu + "\r\n") std::abort();
   return 0;

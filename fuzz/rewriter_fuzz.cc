@@ -1,5 +1,6 @@
 // Arbitrary bytes as a route, in blocks of 1 byte to 64 KiB: the streaming rewrite must
-// give exactly what a deliberately naive rewrite gives.
+// give exactly what a deliberately naive rewrite gives, and find the same lines to note.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,23 @@ std::string naive_rewrite(const std::string& text) {
   return written;
 }
 
+// Whether a line may read as a key without beginning exactly with it: blanks, the key in
+// any case, blanks, "=".
+bool looks_like_a_key(const std::string& line) {
+  for (const char* key : {"Velocity", "Acceleration", "Interval"}) {
+    if (line.rfind(key, 0) == 0) return false;
+  }
+  std::size_t at = line.find_first_not_of(" \t");
+  for (std::string key : {"velocity", "acceleration", "interval"}) {
+    if (at == std::string::npos || line.size() - at < key.size()) continue;
+    std::string word = line.substr(at, key.size());
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::size_t after = line.find_first_not_of(" \t", at + key.size());
+    if (word == key && after != std::string::npos && line[after] == '=') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,5 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
   if (result.outcome != rewrite_outcome::complete) std::abort();
   if (sink.text() != naive_rewrite(route)) std::abort();
+  // The notes' findings come from the same scan and must not miss or invent a line.
+  std::size_t lookalikes = 0;
+  std::array<bool, 3> replaced{};
+  const char* keys[] = {"Velocity", "Acceleration", "Interval"};
+  for (const std::string& line : plain_lines(route)) {
+    if (looks_like_a_key(line)) ++lookalikes;
+    for (std::size_t k = 0; k < 3; ++k) replaced[k] = replaced[k] || line.rfind(keys[k], 0) == 0;
+  }
+  if (result.findings.lookalike_count != lookalikes || result.findings.replaced != replaced) {
+    std::abort();
+  }
   return 0;
 }

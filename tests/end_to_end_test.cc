@@ -450,8 +450,8 @@ TEST(EndToEnd, TwoRunsAtOnceLeaveOneWholeRandomRw) {
     tool_run first_run = finish_tool(std::move(one));
     tool_run second_run = finish_tool(std::move(two));
     std::uint32_t after = now();
-    EXPECT_EQ(first_run.exit_status, 0);
-    EXPECT_EQ(second_run.exit_status, 0);
+    EXPECT_EQ(first_run.exit_status, 0) << first_run.output << first_run.errors;
+    EXPECT_EQ(second_run.exit_status, 0) << second_run.output << second_run.errors;
     EXPECT_TRUE(first_run.output.ends_with(kCompletion));
     EXPECT_TRUE(second_run.output.ends_with(kCompletion));
     std::string written = read_file(dir.path / "random.rw");
@@ -507,6 +507,50 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
     EXPECT_EQ(run.errors, r.errors);
     EXPECT_NE(read_file(dir.path / r.written), before);
   }
+}
+
+// kList, and the list as the user's editor may have saved it.
+std::string utf16_list(bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : kList) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+TEST(EndToEnd, ListsFromAnyEditorGiveTheSameRun) {
+  struct row {
+    const char* name;
+    std::string list;
+  };
+  const std::vector<row> rows = {
+      {"plain", kList},
+      {"utf-8 with a byte-order mark", "\xEF\xBB\xBF" + kList},
+      {"utf-16, little endian", utf16_list(true)},
+      {"utf-16, big endian", utf16_list(false)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    write_file(dir.path / "filelist.txt", r.list);
+    run_options options;
+    options.arguments = {"--seed", "1"};
+    options.input = "2 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, menu_text(kMenu) + kRoutePrompt + kQuestions + kCompletion);
+    EXPECT_EQ(read_file(dir.path / "random.rw"), south_rewritten({68, 11, 272}));
+  }
+}
+
+TEST(EndToEnd, QuotesNamesSoThatTrailingBlanksShow) {
+  if (tool_is_windows_build()) GTEST_SKIP() << "Windows drops trailing blanks from file names";
+  scratch_directory dir;
+  lay_out_routes(dir.path);
+  write_file(dir.path / "filelist.txt", "south.rw  \r\n");
+  tool_run run = answer_with(dir.path, "1 1 1 1\n");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, menu_text({"south.rw  "}) + kRoutePrompt +
+                            "Route file \"south.rw  \" cannot be read: No such file or directory\r\n");
 }
 
 TEST(EndToEnd, RefusesToReadRandomRwItself) {

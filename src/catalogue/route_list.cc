@@ -10,6 +10,7 @@
 #include "io/file_names.h"
 #include "io/file_stream.h"
 #include "io/text_lines.h"
+#include "io/utf8_source.h"
 
 namespace trackdice {
 namespace {
@@ -45,7 +46,8 @@ run_end report_unreadable_list(std::ostream& out, int error) {
 or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   write_lines(out, kHeader);
   route_list routes;
-  line_reader reader(list_file, kLongestListedName);
+  utf8_source text(list_file);  // as Notepad or PowerShell may have saved it
+  line_reader reader(text, kLongestListedName);
   std::string line;
   for (;;) {
     io_result<bool> read = reader.read_line(line);

@@ -24,7 +24,8 @@ struct route_list {
   bool operator==(const route_list&) const = default;
 };
 
-// Reads the list file's lines, printing the header and a menu line for every candidate
+// Reads the list file's lines (UTF-8, or UTF-16 with its byte-order mark, which is not part
+// of the first name), printing the header and a menu line for every candidate
 // it keeps, the overflow note when some were left out, and the closing blank line. A read
 // error ends the run with a message after the menu lines printed so far.
 or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out);

@@ -144,8 +144,17 @@ io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
 
 io_result<> replace_file(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  // rename will not replace an existing file on Windows.
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  // rename will not replace an existing file on Windows. Nor will MoveFileEx while another
+  // program has the file open for a moment (another run looking at it, a virus scanner),
+  // so it is tried again for a while before the run fails.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    Sleep(20);
+  }
   return fail_with(EACCES);
 #else
   if (std::rename(from.c_str(), to.c_str()) == 0) return {};
