@@ -31,6 +31,7 @@ trap 'dpkg -r trackdice > /dev/null; rm -rf "$work"' EXIT
 [ "$(command -v routescan)" = /usr/bin/routescan ] || fail "routescan is not installed in /usr/bin"
 dpkg -L trackdice | grep -q '/usr/share/man/man1/trackdice.1' || fail "no trackdice(1) page"
 dpkg -L trackdice | grep -q '/usr/share/man/man1/routescan.1' || fail "no routescan(1) page"
+grep -q 'MIT License' /usr/share/doc/trackdice/copyright || fail "no copyright file"
 
 cp "$source_dir"/examples/sample-route/*.rw "$work"
 cd "$work"
