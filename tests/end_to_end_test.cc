@@ -489,8 +489,8 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
   };
   const std::vector<row> rows = {
       {"trackdice", tool::trackdice, "1 1 1 1\n",
-       "trackdice: standard output: No space left on device\n", "random.rw"},
-      {"routescan", tool::routescan, "", "routescan: standard output: No space left on device\n",
+       "trackdice: standard output: No space left on device\r\n", "random.rw"},
+      {"routescan", tool::routescan, "", "routescan: standard output: No space left on device\r\n",
        "filelist.txt"},
   };
   for (const row& r : rows) {
@@ -549,8 +549,9 @@ TEST(EndToEnd, QuotesNamesSoThatTrailingBlanksShow) {
   write_file(dir.path / "filelist.txt", "south.rw  \r\n");
   tool_run run = answer_with(dir.path, "1 1 1 1\n");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.output, menu_text({"south.rw  "}) + kRoutePrompt +
-                            "Route file \"south.rw  \" cannot be read: No such file or directory\r\n");
+  EXPECT_EQ(run.output,
+            menu_text({"south.rw  "}) + kRoutePrompt +
+                "Route file \"south.rw  \" cannot be read: No such file or directory\r\n");
 }
 
 TEST(EndToEnd, RefusesToReadRandomRwItself) {

@@ -46,36 +46,36 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
        {"--frobnicate"},
        2,
        "",
-       "trackdice: unrecognized option '--frobnicate'\nTry 'trackdice --help'.\n"},
+       "trackdice: unrecognized option '--frobnicate'\r\nTry 'trackdice --help'.\r\n"},
       {tool::trackdice,
        {"line.rw"},
        2,
        "",
-       "trackdice: unexpected argument 'line.rw': routes are chosen from filelist.txt\n"
-       "Try 'trackdice --help'.\n"},
+       "trackdice: unexpected argument 'line.rw': routes are chosen from filelist.txt\r\n"
+       "Try 'trackdice --help'.\r\n"},
       {tool::trackdice,
        {"--seed", "x"},
        2,
        "",
-       "trackdice: invalid seed 'x': give a whole number from 0 to 4294967295\n"
-       "Try 'trackdice --help'.\n"},
+       "trackdice: invalid seed 'x': give a whole number from 0 to 4294967295\r\n"
+       "Try 'trackdice --help'.\r\n"},
       {tool::trackdice,
        {"--seed"},
        2,
        "",
-       "trackdice: option '--seed' needs a number\nTry 'trackdice --help'.\n"},
+       "trackdice: option '--seed' needs a number\r\nTry 'trackdice --help'.\r\n"},
       {tool::routescan, {"--help"}, 0, "Usage: routescan [OPTION]... [DIRECTORY]\r\n", ""},
       {tool::routescan, {"--version"}, 0, "routescan 1.0.0\r\n", ""},
       {tool::routescan,
        {"--frobnicate"},
        2,
        "",
-       "routescan: unrecognized option '--frobnicate'\nTry 'routescan --help'.\n"},
+       "routescan: unrecognized option '--frobnicate'\r\nTry 'routescan --help'.\r\n"},
       {tool::routescan,
        {"a", "b"},
        2,
        "",
-       "routescan: extra operand 'b': one directory at a time\nTry 'routescan --help'.\n"},
+       "routescan: extra operand 'b': one directory at a time\r\nTry 'routescan --help'.\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -143,40 +143,40 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
       {"all three keys exact", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\nInterval=3\r\n", ""},
       {"no interval", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\n",
        "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
-       "nothing in random.rw.\n"},
+       "nothing in random.rw.\r\n"},
       {"no key at all", "[Railway]\r\n0,Rail(1)\r\n",
        "note: \"line.rw\" has no line beginning with Velocity, so the train type you chose "
-       "changes nothing in random.rw.\n"
+       "changes nothing in random.rw.\r\n"
        "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
-       "chose changes nothing in random.rw.\n"
+       "chose changes nothing in random.rw.\r\n"
        "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
-       "nothing in random.rw.\n"},
+       "nothing in random.rw.\r\n"},
       {"keys in another case and after blanks",
        "[Train]\r\n interval = 120\r\nVelocity=60\r\nACCELERATION=2\r\nInterval=9\r\n",
        "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
-       "chose changes nothing in random.rw.\n"
+       "chose changes nothing in random.rw.\r\n"
        "note: \"line.rw\" line 2 was left unchanged, since it does not begin exactly with "
-       "Interval:  interval = 120\n"
+       "Interval:  interval = 120\r\n"
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Acceleration: ACCELERATION=2\n"},
+       "Acceleration: ACCELERATION=2\r\n"},
       {"more than five",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\n" + six_lookalikes + six_lookalikes,
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Interval: interval=1\n"
+       "Interval: interval=1\r\n"
        "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
-       "Interval:  interval=2\n"
+       "Interval:  interval=2\r\n"
        "note: \"line.rw\" line 6 was left unchanged, since it does not begin exactly with "
-       "Interval: INTERVAL =3\n"
+       "Interval: INTERVAL =3\r\n"
        "note: \"line.rw\" line 7 was left unchanged, since it does not begin exactly with "
-       "Interval: \tinterval\t=4\n"
+       "Interval: \tinterval\t=4\r\n"
        "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
-       "Interval: interval=5\n"
-       "note: 7 more such lines were left unchanged.\n"},
+       "Interval: interval=5\r\n"
+       "note: 7 more such lines were left unchanged.\r\n"},
       {"a long line cut short",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=" + std::string(100, '9') + "\r\n",
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
        "Velocity: velocity=" +
-           std::string(51, '9') + "...\n"},
+           std::string(51, '9') + "...\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

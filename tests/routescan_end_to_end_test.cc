@@ -144,16 +144,16 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
          fs::remove(d / "filelist.txt");
          fs::create_directory(d / "filelist.txt");
        },
-       "routescan: cannot write filelist.txt: Is a directory\n", false, false},
+       "routescan: cannot write filelist.txt: Is a directory\r\n", false, false},
       {"the list is read-only",
        [](const fs::path& d) { fs::permissions(d / "filelist.txt", fs::perms::owner_read); },
-       "routescan: cannot write filelist.txt: Permission denied\n", true, false},
+       "routescan: cannot write filelist.txt: Permission denied\r\n", true, false},
       {"disk full",
        [](const fs::path& d) {
          fs::remove(d / "filelist.txt");
          fs::create_symlink("/dev/full", d / "filelist.txt");
        },
-       "routescan: cannot write filelist.txt: No space left on device\n", false, true},
+       "routescan: cannot write filelist.txt: No space left on device\r\n", false, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -53,7 +53,7 @@ std::vector<std::string_view> arguments_of(int argc, char** argv) {
 // Output lost on the way to the screen or a file is a failure too, whatever the run did.
 int finish(std::string_view tool, run_end end) {
   if (io_result<> finished = finish_standard_output(); !finished.ok()) {
-    std::cerr << tool << ": standard output: " << error_text(finished.error) << '\n';
+    write_line(std::cerr, std::string(tool) + ": standard output: " + error_text(finished.error));
     return exit_status(end == run_end::misused ? end : run_end::failed);
   }
   return exit_status(end);
@@ -62,7 +62,8 @@ int finish(std::string_view tool, run_end end) {
 // Answers --help, --version or a wrong command line; false when the run is to go on.
 bool answered(std::string_view tool, const command_line& line, const auto& help, run_end& end) {
   if (!line.wrong.empty()) {
-    std::cerr << tool << ": " << line.wrong << "\nTry '" << tool << " --help'.\n";
+    write_line(std::cerr, std::string(tool) + ": " + line.wrong);
+    write_line(std::cerr, "Try '" + std::string(tool) + " --help'.");
     end = run_end::misused;
   } else if (line.help) {
     for (std::string_view text : help) write_line(std::cout, text);
@@ -111,7 +112,7 @@ int routescan_main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::current_path(line.directory, error);
     if (error) {
-      std::cerr << "routescan: " << line.directory << ": " << error_text(error.value()) << '\n';
+      write_line(std::cerr, "routescan: " + line.directory + ": " + error_text(error.value()));
       return finish("routescan", run_end::failed);
     }
   }

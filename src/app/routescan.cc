@@ -18,7 +18,7 @@ std::string count_of(std::size_t count, std::string_view one, std::string_view m
 }
 
 run_end fail(std::ostream& errors, std::string_view what, int error) {
-  errors << "routescan: " << what << ": " << error_text(error) << '\n';
+  write_line(errors, "routescan: " + std::string(what) + ": " + error_text(error));
   return run_end::failed;
 }
 

@@ -6,8 +6,8 @@
 namespace trackdice {
 
 // Binary mode where the C runtime would otherwise turn LF into CR LF (Windows), so that
-// line ends are the tool's own; and a closed pipe makes a write fail rather than end the
-// process, so that the failure is seen and reported.
+// line ends are the tool's own, CR LF on standard output and standard error alike; and a closed
+// pipe makes a write fail rather than end the process, so that the failure is seen and reported.
 void prepare_standard_streams();
 
 // Flushes standard output; fails when anything written to it was lost. Called once, last.

@@ -27,7 +27,7 @@ class utf8_source final : public byte_source {
 
   byte_source& raw_;
   encoding encoding_ = encoding::unknown;
-  std::string ready_;       // bytes to hand out before any more are read
+  std::string ready_;  // bytes to hand out before any more are read
   std::size_t ready_next_ = 0;
   std::array<char, 4096> block_{};
   int odd_byte_ = -1;            // the first byte of a code unit cut by a read

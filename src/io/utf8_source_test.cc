@@ -40,26 +40,41 @@ TEST(Utf8Source, ReadsEveryMarkAsUtf8WhateverTheReadSizes) {
     std::string text;
   };
   // "Über" and "東海道" in UTF-8.
-  const std::string uber = "\xC3\x9C" "ber";
+  const std::string uber =
+      "\xC3\x9C"
+      "ber";
   const std::string tokaido = "\xE6\x9D\xB1\xE6\xB5\xB7\xE9\x81\x93";
   const std::vector<row> rows = {
       {"no mark", "a.rw\r\nb.rw\r\n", "a.rw\r\nb.rw\r\n"},
       {"empty", "", ""},
       {"one byte", "a", "a"},
-      {"utf-8 mark", "\xEF\xBB\xBF" "a.rw\r\n", "a.rw\r\n"},
+      {"utf-8 mark",
+       "\xEF\xBB\xBF"
+       "a.rw\r\n",
+       "a.rw\r\n"},
       {"utf-8 mark alone", "\xEF\xBB\xBF", ""},
-      {"half a utf-8 mark is text", "\xEF\xBB" "x", "\xEF\xBB" "x"},
+      {"half a utf-8 mark is text",
+       "\xEF\xBB"
+       "x",
+       "\xEF\xBB"
+       "x"},
       {"utf-16 little endian", utf16({0xDC, 'b', 'e', 'r', '\r', '\n'}, true), uber + "\r\n"},
-      {"utf-16 big endian", utf16({0x6771, 0x6D77, 0x9053, '.', 'r', 'w'}, false),
-       tokaido + ".rw"},
+      {"utf-16 big endian", utf16({0x6771, 0x6D77, 0x9053, '.', 'r', 'w'}, false), tokaido + ".rw"},
       {"utf-16 mark alone", "\xFF\xFE", ""},
       {"a character outside the basic plane", utf16({0xD834, 0xDD1E, 'x'}, true),
-       "\xF0\x9D\x84\x9E" "x"},
-      {"a high surrogate alone", utf16({0xD834, 'x'}, true), "\xEF\xBF\xBD" "x"},
-      {"a low surrogate alone", utf16({0xDD1E, 'x'}, false), "\xEF\xBF\xBD" "x"},
+       "\xF0\x9D\x84\x9E"
+       "x"},
+      {"a high surrogate alone", utf16({0xD834, 'x'}, true),
+       "\xEF\xBF\xBD"
+       "x"},
+      {"a low surrogate alone", utf16({0xDD1E, 'x'}, false),
+       "\xEF\xBF\xBD"
+       "x"},
       {"a high surrogate at the end", utf16({'x', 0xD834}, true), "x\xEF\xBF\xBD"},
       {"an odd last byte is dropped", utf16({'a'}, true) + "b", "a"},
-      {"ctrl-z stays a byte", utf16({'a', 0x1A, 'b'}, true), "a\x1A" "b"},
+      {"ctrl-z stays a byte", utf16({'a', 0x1A, 'b'}, true),
+       "a\x1A"
+       "b"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

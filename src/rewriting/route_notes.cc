@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_lines.h"
 #include "io/text_lines.h"
 #include "rewriting/line_scan.h"
 
@@ -71,8 +72,9 @@ void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
                              const route_findings& found) {
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     if (found.replaced[k]) continue;
-    notes << "note: \"" << route_name << "\" has no line beginning with " << kKeys[k] << ", so "
-          << kAnswers[k] << " you chose changes nothing in random.rw.\n";
+    write_line(notes, "note: \"" + route_name + "\" has no line beginning with " +
+                          std::string(kKeys[k]) + ", so " + std::string(kAnswers[k]) +
+                          " you chose changes nothing in random.rw.");
   }
 }
 
@@ -81,13 +83,14 @@ void write_lookalike_notes(std::ostream& notes, const std::string& route_name, b
   const std::string quoted = "\"" + route_name + "\"";
   std::vector<located_line> located = locate(route, found.lookalikes);
   for (std::size_t i = 0; i < located.size(); ++i) {
-    notes << "note: " << quoted << " line " << located[i].number << " was left unchanged, since "
-          << "it does not begin exactly with " << kKeys[found.lookalikes[i].key] << ": "
-          << located[i].text << '\n';
+    write_line(notes, "note: " + quoted + " line " + std::to_string(located[i].number) +
+                          " was left unchanged, since it does not begin exactly with " +
+                          std::string(kKeys[found.lookalikes[i].key]) + ": " + located[i].text);
   }
   if (std::size_t more = found.lookalike_count - found.lookalikes.size(); more > 0) {
-    notes << "note: " << more << (more == 1 ? " more such line was" : " more such lines were")
-          << " left unchanged.\n";
+    write_line(notes, "note: " + std::to_string(more) +
+                          (more == 1 ? " more such line was" : " more such lines were") +
+                          " left unchanged.");
   }
 }
 
