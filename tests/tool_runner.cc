@@ -34,6 +34,7 @@ namespace {
   if (output < 0 || dup2(output, 1) < 0 || errors < 0 || dup2(errors, 2) < 0) _exit(126);
   close(output);
   close(errors);
+  for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   std::string program = options.program == tool::trackdice ? TRACKDICE_TOOL : TRACKDICE_ROUTESCAN;
   std::string launcher = TRACKDICE_LAUNCHER;
   std::vector<std::string> words;

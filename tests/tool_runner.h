@@ -33,6 +33,7 @@ struct run_options {
   bool keep_input_open = false;
   std::string output_path;  // where standard output goes, such as /dev/full; empty: kept
   std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;  // set for the tool alone
   int timeout_seconds = 120;
 };
 

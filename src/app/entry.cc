@@ -13,6 +13,7 @@
 #include "console/standard_streams.h"
 #include "dice/generator.h"
 #include "io/error_text.h"
+#include "io/native_name.h"
 
 namespace trackdice {
 namespace {
@@ -46,12 +47,10 @@ constexpr std::array<std::string_view, 10> kRoutescanHelp = {
     "argument.",
 };
 
-std::vector<std::string_view> arguments_of(int argc, char** argv) {
-  return std::vector<std::string_view>(argv + 1, argv + argc);
-}
-
 // Output lost on the way to the screen or a file is a failure too, whatever the run did.
+// In a window of the tool's own, the last lines stay on screen until the user is done.
 int finish(std::string_view tool, run_end end) {
+  if (window_closes_with_tool(this_console())) wait_for_enter(std::cin, std::cout);
   if (io_result<> finished = finish_standard_output(); !finished.ok()) {
     write_line(std::cerr, std::string(tool) + ": standard output: " + error_text(finished.error));
     return exit_status(end == run_end::misused ? end : run_end::failed);
@@ -96,7 +95,9 @@ int exit_status(run_end end) {
 int trackdice_main(int argc, char** argv) {
   std::uint32_t clock = clock_seed();
   prepare_standard_streams();
-  command_line line = parse_trackdice_arguments(arguments_of(argc, argv));
+  std::vector<std::string> arguments = program_arguments(argc, argv);
+  command_line line =
+      parse_trackdice_arguments(std::vector<std::string_view>(arguments.begin(), arguments.end()));
   run_end end = run_end::completed;
   if (answered("trackdice", line, kTrackdiceHelp, end)) return finish("trackdice", end);
   return finish("trackdice",
@@ -105,14 +106,16 @@ int trackdice_main(int argc, char** argv) {
 
 int routescan_main(int argc, char** argv) {
   prepare_standard_streams();
-  command_line line = parse_routescan_arguments(arguments_of(argc, argv));
+  std::vector<std::string> arguments = program_arguments(argc, argv);
+  command_line line =
+      parse_routescan_arguments(std::vector<std::string_view>(arguments.begin(), arguments.end()));
   run_end end = run_end::completed;
   if (answered("routescan", line, kRoutescanHelp, end)) return finish("routescan", end);
   if (!line.directory.empty()) {
     std::error_code error;
-    std::filesystem::current_path(line.directory, error);
+    std::filesystem::current_path(native_path(line.directory), error);
     if (error) {
-      write_line(std::cerr, "routescan: " + line.directory + ": " + error_text(error.value()));
+      write_line(std::cerr, "routescan: " + line.directory + ": " + error_text(errno_of(error)));
       return finish("routescan", run_end::failed);
     }
   }

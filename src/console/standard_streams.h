@@ -1,16 +1,45 @@
 // Standard input and output as the tools use them, the same on every host.
 #pragma once
 
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "io/io_result.h"
 
 namespace trackdice {
 
 // Binary mode where the C runtime would otherwise turn LF into CR LF (Windows), so that
-// line ends are the tool's own, CR LF on standard output and standard error alike; and a closed
-// pipe makes a write fail rather than end the process, so that the failure is seen and reported.
+// line ends are the tool's own, CR LF on standard output and standard error alike; names
+// shown on a Windows console as Explorer shows them, whatever the code page; and a closed
+// pipe makes a write fail rather than end the process, so that the failure is seen and
+// reported.
 void prepare_standard_streams();
 
 // Flushes standard output; fails when anything written to it was lost. Called once, last.
 io_result<> finish_standard_output();
+
+// The program's arguments in UTF-8: on Windows from the wide command line, so that a
+// directory named in any script arrives whole.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// What tells whether the console window is the tool's own.
+struct console_facts {
+  unsigned attached_processes = 0;  // sharing the console; 0 when there is none
+  bool input_is_console = false;
+  bool output_is_console = false;
+};
+
+// The console this process runs in (nothing of it on Linux).
+console_facts this_console();
+
+// True when the window closes as soon as the tool ends: the tool is alone on its console
+// (started from Explorer, not from a Command Prompt or a script) and neither input nor
+// output is redirected. Its last lines would vanish unread.
+bool window_closes_with_tool(const console_facts& facts);
+
+// Asks for Enter on out and waits for it, or for the end of in.
+void wait_for_enter(std::istream& in, std::ostream& out);
 
 }  // namespace trackdice

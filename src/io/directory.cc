@@ -1,47 +1,22 @@
 #include "io/directory.h"
 
-#include <cerrno>
+#include <filesystem>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <sys/stat.h>
-#endif
+#include "io/native_name.h"
 
 namespace trackdice {
 
-#ifdef _WIN32
-
-// The ANSI names, as fopen takes them.
 io_result<std::vector<std::string>> list_regular_files() {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("*", &found);
-  if (search == INVALID_HANDLE_VALUE) return fail_with(EACCES);
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::directory_iterator entries(".", error);
+  if (error) return fail_with(errno_of(error));
   std::vector<std::string> names;
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return {names};
-}
-
-#else
-
-io_result<std::vector<std::string>> list_regular_files() {
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return fail_with(errno);
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(directory)) {
-    struct stat status {};
-    if (stat(entry->d_name, &status) == 0 && S_ISREG(status.st_mode)) {
-      names.emplace_back(entry->d_name);
-    }
+  for (const fs::directory_entry& entry : entries) {
+    std::error_code ignored;  // a file gone since the listing is not one
+    if (entry.is_regular_file(ignored)) names.push_back(name_of(entry.path().filename()));
   }
-  closedir(directory);
   return {names};
 }
-
-#endif
 
 }  // namespace trackdice

@@ -1,19 +1,19 @@
 #include "io/file_replacement.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "io/native_name.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,8 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The unfinished file of this run, for a signal handler to remove: only what is safe to
-// touch from one (a fixed buffer, unlink).
+// touch from one (a fixed buffer of the name as the system takes it, unlink).
+#ifdef _WIN32
+wchar_t g_unfinished[4096];
+#else
 char g_unfinished[4096];
+#endif
 volatile std::sig_atomic_t g_unfinished_fd = -1;
 
 #ifdef _WIN32
@@ -33,12 +37,20 @@ volatile std::sig_atomic_t g_unfinished_fd = -1;
 // that is still open, so it is closed first; the process ends right after.
 BOOL WINAPI remove_unfinished_on_event(DWORD) {
   if (g_unfinished_fd >= 0) _close(g_unfinished_fd);
-  if (g_unfinished[0] != '\0') _unlink(g_unfinished);
+  if (g_unfinished[0] != L'\0') _wunlink(g_unfinished);
   return FALSE;  // the default handler ends the process
 }
 
 void watch_for_stops() {
   SetConsoleCtrlHandler(remove_unfinished_on_event, TRUE);
+}
+
+bool remember_unfinished(const std::string& name, int fd) {
+  std::wstring wide = native_path(name).native();
+  if (wide.size() >= std::size(g_unfinished)) return false;
+  std::wmemcpy(g_unfinished, wide.c_str(), wide.size() + 1);
+  g_unfinished_fd = fd;
+  return true;
 }
 
 #else
@@ -55,11 +67,18 @@ void watch_for_stops() {
   }
 }
 
+bool remember_unfinished(const std::string& name, int fd) {
+  if (name.size() >= sizeof g_unfinished) return false;
+  std::memcpy(g_unfinished, name.c_str(), name.size() + 1);
+  g_unfinished_fd = fd;
+  return true;
+}
+
 #endif
 
 void forget_unfinished() {
   g_unfinished_fd = -1;
-  g_unfinished[0] = '\0';
+  g_unfinished[0] = 0;
 }
 
 // The new file gets the old one's permissions, or those a new file gets by default, rather
@@ -80,6 +99,14 @@ void set_permissions(int fd, const std::string& target, file_kind kind) {
 #endif
 }
 
+std::FILE* binary_file(int fd) {
+#ifdef _WIN32
+  return _fdopen(fd, "wb");
+#else
+  return fdopen(fd, "wb");
+#endif
+}
+
 void close_descriptor(int fd) {
 #ifdef _WIN32
   _close(fd);
@@ -88,21 +115,21 @@ void close_descriptor(int fd) {
 #endif
 }
 
-std::FILE* binary_file(int fd) {
-#ifdef _WIN32
-  _setmode(fd, _O_BINARY);
-  return _fdopen(fd, "wb");
-#else
-  return fdopen(fd, "wb");
-#endif
+void remove_file(const std::string& name) {
+  std::error_code ignored;
+  fs::remove(native_path(name), ignored);
 }
 
-// Whether the file can be written: the system's answer to opening it for writing, without
-// changing it. Write permission is looked at too, since root may write anything.
-io_result<> check_writable(const std::string& name, const struct stat& status) {
-  if ((status.st_mode & S_IWUSR) == 0) return fail_with(EACCES);
+// Whether the file can be replaced: write permission (which root has whatever the bits
+// say, so they are looked at first), and the system's answer to opening it for writing,
+// which on Windows also says whether another program holds it.
+io_result<> check_writable(const std::string& name) {
+  std::error_code error;
+  fs::file_status status = fs::status(native_path(name), error);
+  if (error) return fail_with(errno_of(error));
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) return fail_with(EACCES);
   errno = 0;
-  std::FILE* file = std::fopen(name.c_str(), "r+b");
+  std::FILE* file = open_native(name, "r+b");
   if (file == nullptr) return fail_with(errno != 0 ? errno : EACCES);
   std::fclose(file);
   return {};
@@ -127,42 +154,41 @@ io_result<std::unique_ptr<file_replacement>> file_replacement::begin(const std::
   std::string target = name;
   if (kind.value == file_kind::regular) {
     std::error_code error;
-    fs::path resolved = fs::canonical(name, error);  // through any links
-    if (error) return fail_with(error.value());
-    target = resolved.string();
-    struct stat status {};
-    if (stat(target.c_str(), &status) != 0) return fail_with(errno);
-    if (io_result<> writable = check_writable(target, status); !writable.ok()) {
+    fs::path resolved = fs::canonical(native_path(name), error);  // through any links
+    if (error) return fail_with(errno_of(error));
+    target = name_of(resolved);
+    if (io_result<> writable = check_writable(target); !writable.ok()) {
       return fail_with(writable.error);
     }
   }
-  fs::path directory = fs::path(target).parent_path();
-  std::string pattern = (directory / (std::string(kUnfinishedPrefix) + "XXXXXX")).string();
-  if (pattern.size() >= sizeof g_unfinished) return fail_with(ENAMETOOLONG);
-  errno = 0;
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) return fail_with(errno != 0 ? errno : EACCES);
-  std::memcpy(g_unfinished, pattern.c_str(), pattern.size() + 1);
-  g_unfinished_fd = fd;
+  fs::path directory = native_path(target).parent_path();
+  std::string unfinished = name_of(directory / (std::string(kUnfinishedPrefix) + "XXXXXX"));
+  io_result<int> fd = create_unique(unfinished);
+  if (!fd.ok()) return fail_with(fd.error);
+  if (!remember_unfinished(unfinished, fd.value)) {
+    close_descriptor(fd.value);
+    remove_file(unfinished);
+    return fail_with(ENAMETOOLONG);
+  }
   watch_for_stops();
-  set_permissions(fd, target, kind.value);
-  std::FILE* file = binary_file(fd);
+  set_permissions(fd.value, target, kind.value);
+  std::FILE* file = binary_file(fd.value);
   if (file == nullptr) {
     int error = errno != 0 ? errno : EIO;
-    close_descriptor(fd);
-    std::remove(pattern.c_str());
+    close_descriptor(fd.value);
+    remove_file(unfinished);
     forget_unfinished();
     return fail_with(error);
   }
   std::setvbuf(file, nullptr, _IONBF, 0);
   return {std::unique_ptr<file_replacement>(
-      new file_replacement(std::make_unique<file_sink>(file), pattern, target))};
+      new file_replacement(std::make_unique<file_sink>(file), unfinished, target))};
 }
 
 file_replacement::~file_replacement() {
   if (unfinished_.empty()) return;
   if (sink_ != nullptr) (void)sink_->close();
-  std::remove(unfinished_.c_str());
+  remove_file(unfinished_);
   forget_unfinished();
 }
 

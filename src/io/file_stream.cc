@@ -2,10 +2,9 @@
 
 #include <sys/stat.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/uio.h>
+
 #include <climits>
 #endif
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "io/error_text.h"
+#include "io/native_name.h"
 
 namespace trackdice {
 namespace {
@@ -40,7 +40,7 @@ io_result<std::FILE*> open_file(const std::string& name, const char* mode, bool 
   if (kind.value == file_kind::directory) return fail_with(EISDIR);
   if (only_regular && kind.value == file_kind::other) return fail_with(kNotARegularFile);
   errno = 0;
-  std::FILE* file = std::fopen(name.c_str(), mode);
+  std::FILE* file = open_native(name, mode);
   if (file == nullptr) return fail_with(last_error_or(EACCES));
   // It may have been replaced since it was looked at.
   struct stat status {};
@@ -120,14 +120,19 @@ io_result<> file_sink::close() {
 
 io_result<file_kind> kind_of(const std::string& name) {
   if (has_nul(name)) return fail_with(EINVAL);
-  struct stat status {};
-  if (stat(name.c_str(), &status) != 0) {
-    if (errno == ENOENT) return {file_kind::absent};
-    return fail_with(last_error_or(EACCES));
+  std::error_code error;
+  switch (std::filesystem::status(native_path(name), error).type()) {
+    case std::filesystem::file_type::not_found:
+      return {file_kind::absent};
+    case std::filesystem::file_type::regular:
+      return {file_kind::regular};
+    case std::filesystem::file_type::directory:
+      return {file_kind::directory};
+    case std::filesystem::file_type::none:
+      return fail_with(errno_of(error));
+    default:
+      return {file_kind::other};
   }
-  if (S_ISREG(status.st_mode)) return {file_kind::regular};
-  if (S_ISDIR(status.st_mode)) return {file_kind::directory};
-  return {file_kind::other};
 }
 
 io_result<std::unique_ptr<file_source>> open_source(const std::string& name) {
@@ -143,29 +148,13 @@ io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
 }
 
 io_result<> replace_file(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  // rename will not replace an existing file on Windows. Nor will MoveFileEx while another
-  // program has the file open for a moment (another run looking at it, a virus scanner),
-  // so it is tried again for a while before the run fails.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return {};
-    }
-    DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
-    Sleep(20);
-  }
-  return fail_with(EACCES);
-#else
-  if (std::rename(from.c_str(), to.c_str()) == 0) return {};
-  return fail_with(errno);
-#endif
+  return rename_native(from, to);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
   if (has_nul(a) || has_nul(b)) return false;
   std::error_code ignored;
-  return std::filesystem::equivalent(a, b, ignored);
+  return std::filesystem::equivalent(native_path(a), native_path(b), ignored);
 }
 
 }  // namespace trackdice

@@ -1,0 +1,44 @@
+// File names as the host's file system takes them. The tools keep every name in UTF-8 (the
+// bytes of a Linux name as they are); on Windows a name goes to the wide (UTF-16) API, so
+// that any name, Japanese ones included, works whatever the ANSI code page. This is the
+// only place that converts.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "io/io_result.h"
+
+namespace trackdice {
+
+// The path for a name. On Windows a name that is not valid UTF-8 is taken to be in the
+// ANSI code page, as lists written on a Japanese system by older tools are (Shift-JIS).
+std::filesystem::path native_path(std::string_view name);
+
+// A path's name in UTF-8.
+std::string name_of(const std::filesystem::path& path);
+
+// fopen for a name.
+std::FILE* open_native(const std::string& name, const char* mode);
+
+// Creates a new file from pattern, whose last six characters are "XXXXXX" and become a
+// unique name (mkstemp); the descriptor, open for writing in binary.
+io_result<int> create_unique(std::string& pattern);
+
+// Renames from to to, replacing to.
+io_result<> rename_native(const std::string& from, const std::string& to);
+
+// The errno value for an error of std::filesystem (which on Windows may be the system's own
+// code); EIO when there is none.
+int errno_of(const std::error_code& error);
+
+// UTF-8 from UTF-16 (Windows only; elsewhere empty).
+std::string utf8_text(std::wstring_view text);
+
+// UTF-16 from text in UTF-8, or in the ANSI code page where it is not UTF-8 (Windows only;
+// elsewhere empty). For the console, which shows names as Explorer does.
+std::wstring wide_text(std::string_view text);
+
+}  // namespace trackdice
