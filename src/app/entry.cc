@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -58,22 +59,33 @@ int finish(std::string_view tool, run_end end) {
   return exit_status(end);
 }
 
-// Answers --help, --version or a wrong command line; false when the run is to go on.
-bool answered(std::string_view tool, const command_line& line, const auto& help, run_end& end) {
+// Answers --help, --version or a wrong command line, which ends the run; empty when the run
+// is to go on.
+std::optional<run_end> answer_command_line(std::string_view tool, const command_line& line,
+                                           const auto& help) {
   if (!line.wrong.empty()) {
     write_line(std::cerr, std::string(tool) + ": " + line.wrong);
     write_line(std::cerr, "Try '" + std::string(tool) + " --help'.");
-    end = run_end::misused;
-  } else if (line.help) {
-    for (std::string_view text : help) write_line(std::cout, text);
-    end = run_end::completed;
-  } else if (line.version) {
-    write_line(std::cout, std::string(tool) + " " + TRACKDICE_VERSION);
-    end = run_end::completed;
-  } else {
-    return false;
+    return run_end::misused;
   }
-  return true;
+  if (line.help) {
+    for (std::string_view text : help) write_line(std::cout, text);
+    return run_end::completed;
+  }
+  if (line.version) {
+    write_line(std::cout, std::string(tool) + " " + TRACKDICE_VERSION);
+    return run_end::completed;
+  }
+  return std::nullopt;
+}
+
+// Makes directory the current one, or says why it cannot be.
+run_end enter_directory(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::current_path(native_path(directory), error);
+  if (!error) return run_end::completed;
+  write_line(std::cerr, "routescan: " + directory + ": " + error_text(errno_of(error)));
+  return run_end::failed;
 }
 
 }  // namespace
@@ -95,28 +107,23 @@ int exit_status(run_end end) {
 int trackdice_main(int argc, char** argv) {
   std::uint32_t clock = clock_seed();
   prepare_standard_streams();
-  std::vector<std::string> arguments = program_arguments(argc, argv);
-  command_line line =
-      parse_trackdice_arguments(std::vector<std::string_view>(arguments.begin(), arguments.end()));
-  run_end end = run_end::completed;
-  if (answered("trackdice", line, kTrackdiceHelp, end)) return finish("trackdice", end);
-  return finish("trackdice",
-                run_dialogue(std::cin, std::cout, std::cerr, line.seed.value_or(clock)));
+  command_line line = parse_trackdice_arguments(program_arguments(argc, argv));
+  if (std::optional<run_end> end = answer_command_line("trackdice", line, kTrackdiceHelp)) {
+    return finish("trackdice", *end);
+  }
+  std::uint32_t seed = line.seed.value_or(clock);
+  return finish("trackdice", run_dialogue(std::cin, std::cout, std::cerr, seed));
 }
 
 int routescan_main(int argc, char** argv) {
   prepare_standard_streams();
-  std::vector<std::string> arguments = program_arguments(argc, argv);
-  command_line line =
-      parse_routescan_arguments(std::vector<std::string_view>(arguments.begin(), arguments.end()));
-  run_end end = run_end::completed;
-  if (answered("routescan", line, kRoutescanHelp, end)) return finish("routescan", end);
+  command_line line = parse_routescan_arguments(program_arguments(argc, argv));
+  if (std::optional<run_end> end = answer_command_line("routescan", line, kRoutescanHelp)) {
+    return finish("routescan", *end);
+  }
   if (!line.directory.empty()) {
-    std::error_code error;
-    std::filesystem::current_path(native_path(line.directory), error);
-    if (error) {
-      write_line(std::cerr, "routescan: " + line.directory + ": " + error_text(errno_of(error)));
-      return finish("routescan", run_end::failed);
+    if (run_end entered = enter_directory(line.directory); entered != run_end::completed) {
+      return finish("routescan", entered);
     }
   }
   return finish("routescan", run_routescan(std::cout, std::cerr));

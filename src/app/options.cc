@@ -36,7 +36,7 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-command_line parse_trackdice_arguments(std::span<const std::string_view> arguments) {
+command_line parse_trackdice_arguments(const std::vector<std::string>& arguments) {
   command_line line;
   for (std::size_t i = 0; i < arguments.size() && line.wrong.empty(); ++i) {
     std::string_view argument = arguments[i];
@@ -67,11 +67,11 @@ command_line parse_trackdice_arguments(std::span<const std::string_view> argumen
   return line;
 }
 
-command_line parse_routescan_arguments(std::span<const std::string_view> arguments) {
+command_line parse_routescan_arguments(const std::vector<std::string>& arguments) {
   command_line line;
   bool options_ended = false;
   bool have_directory = false;
-  for (std::string_view argument : arguments) {
+  for (const std::string& argument : arguments) {
     if (!options_ended && argument == "--") {
       options_ended = true;
     } else if (!options_ended && take_common(argument, line)) {

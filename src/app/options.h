@@ -3,9 +3,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace trackdice {
 
@@ -18,9 +17,9 @@ struct command_line {
 };
 
 // trackdice [--seed N | --seed=N] [-h | --help | /? on Windows] [--version]
-command_line parse_trackdice_arguments(std::span<const std::string_view> arguments);
+command_line parse_trackdice_arguments(const std::vector<std::string>& arguments);
 
 // routescan [-h | --help | /? on Windows] [--version] [--] [DIRECTORY]
-command_line parse_routescan_arguments(std::span<const std::string_view> arguments);
+command_line parse_routescan_arguments(const std::vector<std::string>& arguments);
 
 }  // namespace trackdice

@@ -10,17 +10,17 @@
 namespace trackdice {
 namespace {
 
-command_line trackdice_line(std::vector<std::string_view> arguments) {
+command_line trackdice_line(const std::vector<std::string>& arguments) {
   return parse_trackdice_arguments(arguments);
 }
 
-command_line routescan_line(std::vector<std::string_view> arguments) {
+command_line routescan_line(const std::vector<std::string>& arguments) {
   return parse_routescan_arguments(arguments);
 }
 
 TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
   struct row {
-    std::vector<std::string_view> arguments;
+    std::vector<std::string> arguments;
     bool help, version;
     std::optional<std::uint32_t> seed;
     std::string wrong;
@@ -76,7 +76,7 @@ TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
 
 TEST(RoutescanArguments, AreUnderstoodOrSaidToBeWrong) {
   struct row {
-    std::vector<std::string_view> arguments;
+    std::vector<std::string> arguments;
     bool help, version;
     std::string directory;
     std::string wrong;
