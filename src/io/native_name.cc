@@ -9,6 +9,9 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace trackdice {
@@ -125,6 +128,17 @@ io_result<int> create_unique(std::string& pattern) {
 }
 
 io_result<> rename_native(const std::string& from, const std::string& to) {
+#ifdef RENAME_EXCHANGE
+  // Renamed over an existing file, a new file is written out at once by ext4 (its guard
+  // for programs that replace files without syncing them), which costs more than the copy
+  // of a large route. Exchanging the two names and removing the old file is as atomic and
+  // costs what emptying the old file did.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(from.c_str());
+    return {};
+  }
+  // No file to exchange with, or a file system without the exchange: a plain rename.
+#endif
   if (std::rename(from.c_str(), to.c_str()) == 0) return {};
   return fail_with(errno);
 }

@@ -9,30 +9,33 @@
 #include "io/text_lines.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace trackdice {
 
 namespace {
 
+// Which bytes begin a line that needs a look is worked out in few steps, since the scan
+// does it for every byte. With the case bit set, a key letter of either case is its lower
+// case; 'a' and 'i' then differ in one more bit, and so do the blank and the tab, so that
+// each pair is one comparison with that bit cleared. A few bytes come along ('!', '(',
+// ')' and some control bytes): lines that begin so are rare and cost only a look.
 constexpr char kCaseBit = 0x20;  // ASCII letters differ from their other case in it alone
-
-constexpr char folded(char c) {
-  return static_cast<char>(c | kCaseBit);
-}
-
-// The key letters in lower case and the blank, folded; and the tab, which folds to ')'.
-constexpr std::array<char, 4> kFoldedLooks = {folded(kKeys[0][0]), folded(kKeys[1][0]),
-                                              folded(kKeys[2][0]), ' '};
-constexpr char kTab = '\t';
+constexpr char kLetterPair = 'a';
+constexpr char kLetterPairBits = static_cast<char>(~('a' ^ 'i'));
+constexpr char kOtherLetter = 'v';
+constexpr char kBlankPair = ' ';
+constexpr char kBlankPairBits = static_cast<char>(~(' ' ^ ('\t' | kCaseBit)));
+static_assert(kKeys[0][0] == 'V' && kKeys[1][0] == 'A' && kKeys[2][0] == 'I');
+static_assert(std::popcount(static_cast<unsigned>('a' ^ 'i')) == 1);
 
 }  // namespace
 
 bool needs_a_look(char c) {
-  char f = folded(c);
-  return f == kFoldedLooks[0] || f == kFoldedLooks[1] || f == kFoldedLooks[2] ||
-         f == kFoldedLooks[3] || c == kTab;
+  auto f = static_cast<char>(c | kCaseBit);
+  return (f & kLetterPairBits) == kLetterPair || f == kOtherLetter ||
+         (f & kBlankPairBits) == kBlankPair;
 }
 
 namespace {
@@ -55,39 +58,71 @@ const char* find_stop_bytewise(const char* from, const char* end, bool cr_before
 
 namespace {
 
-// The lanes the scan compares bytes in: `width` bytes at a time, a lane of all ones for
-// each match. Whole-process timings over a 256 MiB route found AVX2 and AVX-512 lanes no
-// faster than SSE2 (the copy is bound by the disk cache, not the scan), so those are all.
+// The lanes the scan compares bytes in: `width` bytes at a time, loaded as `bytes`, and
+// compared into `matches` (a lane of all ones, or a bit, for each match). Whole-process
+// timings over a 256 MiB route keep SSE2 everywhere and AVX-512 where the processor has it
+// (about 10% faster into a new file than SSE2 on an AVX-512 machine); AVX2 was no faster
+// than SSE2 and is not built.
 
 // One byte a lane: every target has it, and it is the reference the wider lanes are
 // tested against.
 struct byte_lanes {
   static constexpr int width = 1;
-  using lanes = std::uint8_t;
-  static lanes load(const char* at) { return static_cast<std::uint8_t>(*at); }
-  static lanes equal(lanes bytes, char c) {
-    return bytes == static_cast<std::uint8_t>(c) ? 0xFF : 0;
-  }
-  static lanes either(lanes a, lanes b) { return a | b; }
-  static lanes and_not(lanes a, lanes b) { return a & static_cast<lanes>(~b); }  // a, not b
-  static lanes fold(lanes bytes) { return static_cast<lanes>(bytes | kCaseBit); }
-  static std::uint64_t bits(lanes matches) { return matches & 1u; }
+  using bytes = std::uint8_t;
+  using matches = std::uint8_t;
+  static bytes load(const char* at) { return static_cast<std::uint8_t>(*at); }
+  static matches equal(bytes b, char c) { return b == static_cast<std::uint8_t>(c) ? 0xFF : 0; }
+  static matches either(matches a, matches b) { return a | b; }
+  static matches and_not(matches a, matches b) { return a & static_cast<matches>(~b); }
+  static bytes with(bytes b, char bits) { return static_cast<bytes>(b | bits); }
+  static bytes only(bytes b, char bits) { return static_cast<bytes>(b & bits); }
+  static std::uint64_t bits(matches m) { return m & 1u; }
 };
 
 #if defined(__SSE2__)
 struct sse2_lanes {
   static constexpr int width = 16;
-  using lanes = __m128i;
-  static lanes load(const char* at) {
+  using bytes = __m128i;
+  using matches = __m128i;
+  static bytes load(const char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   }
-  static lanes equal(lanes bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
-  static lanes either(lanes a, lanes b) { return _mm_or_si128(a, b); }
-  static lanes and_not(lanes a, lanes b) { return _mm_andnot_si128(b, a); }
-  static lanes fold(lanes bytes) { return _mm_or_si128(bytes, _mm_set1_epi8(kCaseBit)); }
-  static std::uint64_t bits(lanes matches) {
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(matches));
+  static matches equal(bytes b, char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); }
+  static matches either(matches a, matches b) { return _mm_or_si128(a, b); }
+  static matches and_not(matches a, matches b) { return _mm_andnot_si128(b, a); }
+  static bytes with(bytes b, char bits) { return _mm_or_si128(b, _mm_set1_epi8(bits)); }
+  static bytes only(bytes b, char bits) { return _mm_and_si128(b, _mm_set1_epi8(bits)); }
+  static std::uint64_t bits(matches m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
+};
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+// MinGW does not keep the stack aligned for 64-byte vectors, so Windows keeps to SSE2.
+#define TRACKDICE_AVX512 1
+// The compiler warns that a 64-byte vector passed between functions compiled with and
+// without AVX-512 would not agree on how; none is, as the AVX-512 functions below inline
+// all the lanes' code.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// All 64 bytes in one register, compared straight into a mask. Compiled for AVX-512 alone
+// and used only where the processor has it.
+struct avx512_lanes {
+  static constexpr int width = 64;
+  using bytes = __m512i;
+  using matches = std::uint64_t;
+  [[gnu::target("avx512bw")]] static bytes load(const char* at) { return _mm512_loadu_si512(at); }
+  [[gnu::target("avx512bw")]] static matches equal(bytes b, char c) {
+    return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(c));
   }
+  static matches either(matches a, matches b) { return a | b; }
+  static matches and_not(matches a, matches b) { return a & ~b; }
+  [[gnu::target("avx512bw")]] static bytes with(bytes b, char bits) {
+    return _mm512_or_si512(b, _mm512_set1_epi8(bits));
+  }
+  [[gnu::target("avx512bw")]] static bytes only(bytes b, char bits) {
+    return _mm512_and_si512(b, _mm512_set1_epi8(bits));
+  }
+  static std::uint64_t bits(matches m) { return m; }
 };
 #endif
 
@@ -103,19 +138,18 @@ struct line_masks {
 // The comparisons for the L::width bytes at p; p[-1] and p[L::width] are read.
 template <typename L>
 struct compared {
-  typename L::lanes newlines, cr_in_front, key_behind, text_ends;
+  typename L::matches newlines, cr_in_front, key_behind, text_ends;
 };
 
 template <typename L>
 [[gnu::always_inline]] inline compared<L> compare(const char* p) {
-  typename L::lanes here = L::load(p);
-  typename L::lanes next = L::load(p + 1);
-  typename L::lanes next_folded = L::fold(next);
-  typename L::lanes look = L::either(
-      L::either(L::equal(next_folded, kFoldedLooks[0]), L::equal(next_folded, kFoldedLooks[1])),
-      L::either(
-          L::either(L::equal(next_folded, kFoldedLooks[2]), L::equal(next_folded, kFoldedLooks[3])),
-          L::equal(next, kTab)));
+  typename L::bytes here = L::load(p);
+  typename L::bytes next = L::load(p + 1);
+  typename L::bytes folded = L::with(next, kCaseBit);
+  typename L::matches look =
+      L::either(L::either(L::equal(L::only(folded, kLetterPairBits), kLetterPair),
+                          L::equal(folded, kOtherLetter)),
+                L::equal(L::only(folded, kBlankPairBits), kBlankPair));
   return {
       L::equal(here, '\n'),
       L::equal(L::load(p - 1), '\r'),
@@ -144,7 +178,7 @@ template <typename L>
   std::uint64_t found = 0;
   for (int i = 0; i < 64; i += L::width) {
     compared<L> c = compare<L>(p + i);
-    typename L::lanes passed = L::and_not(c.cr_in_front, c.key_behind);
+    typename L::matches passed = L::and_not(c.cr_in_front, c.key_behind);
     found |= L::bits(L::either(L::and_not(c.newlines, passed), c.text_ends)) << i;
   }
   return found;
@@ -153,8 +187,10 @@ template <typename L>
 // Routes are mostly CR LF lines that begin with anything but a key. Comparing each byte
 // with the bytes on either side of it finds the LFs that matter 64 bytes at a time,
 // without a branch per line.
+// Inlined into each lane width's own function, so that its lanes' code is too.
 template <typename L>
-const char* find_stop_with(const char* from, const char* end, bool cr_before) {
+[[gnu::always_inline]] inline const char* find_stop_with(const char* from, const char* end,
+                                                         bool cr_before) {
   assert(from <= end);
   if (from == end) return nullptr;
   // The first byte's neighbour in front lies outside: look at it alone.
@@ -169,7 +205,8 @@ const char* find_stop_with(const char* from, const char* end, bool cr_before) {
 // Each line of an LF route is copied with one 64-byte move, whose excess the next one
 // overwrites, and its CR put after it: no branch on the line's length.
 template <typename L>
-const char* copy_lines_with(const char* from, const char* end, char*& out) {
+[[gnu::always_inline]] inline const char* copy_lines_with(const char* from, const char* end,
+                                                          char*& out) {
   assert(from <= end);
   const char* p = from;
   char* to = out;
@@ -199,29 +236,61 @@ const char* copy_lines_with(const char* from, const char* end, char*& out) {
   return p;
 }
 
+const char* find_stop_bytewise_lanes(const char* from, const char* end, bool cr_before) {
+  return find_stop_with<byte_lanes>(from, end, cr_before);
+}
+const char* copy_lines_bytewise_lanes(const char* from, const char* end, char*& out) {
+  return copy_lines_with<byte_lanes>(from, end, out);
+}
+
 #if defined(__SSE2__)
-using fastest_lanes = sse2_lanes;
-#else
-using fastest_lanes = byte_lanes;
+const char* find_stop_sse2(const char* from, const char* end, bool cr_before) {
+  return find_stop_with<sse2_lanes>(from, end, cr_before);
+}
+const char* copy_lines_sse2(const char* from, const char* end, char*& out) {
+  return copy_lines_with<sse2_lanes>(from, end, out);
+}
 #endif
+
+#if defined(TRACKDICE_AVX512)
+[[gnu::target("avx512bw")]] const char* find_stop_avx512(const char* from, const char* end,
+                                                         bool cr_before) {
+  return find_stop_with<avx512_lanes>(from, end, cr_before);
+}
+[[gnu::target("avx512bw")]] const char* copy_lines_avx512(const char* from, const char* end,
+                                                          char*& out) {
+  return copy_lines_with<avx512_lanes>(from, end, out);
+}
+#endif
+
+// The widest lanes the processor has, chosen once.
+const line_scan_variant& fastest() {
+  static const line_scan_variant chosen = line_scan_variants().back();
+  return chosen;
+}
 
 }  // namespace
 
 std::vector<line_scan_variant> line_scan_variants() {
-  return {
-    {"bytewise", find_stop_with<byte_lanes>, copy_lines_with<byte_lanes>},
+  std::vector<line_scan_variant> variants = {
+      {"bytewise", find_stop_bytewise_lanes, copy_lines_bytewise_lanes}};
 #if defined(__SSE2__)
-        {"sse2", find_stop_with<sse2_lanes>, copy_lines_with<sse2_lanes>},
+  variants.push_back({"sse2", find_stop_sse2, copy_lines_sse2});
 #endif
-  };
+#if defined(TRACKDICE_AVX512)
+  if (__builtin_cpu_supports("avx512bw")) {
+    variants.push_back({"avx512bw", find_stop_avx512, copy_lines_avx512});
+  }
+#endif
+  return variants;
 }
 
 const char* find_stop(const char* from, const char* end, bool cr_before) {
-  return find_stop_with<fastest_lanes>(from, end, cr_before);
+  return fastest().find_stop(from, end, cr_before);
 }
 
 const char* copy_lines(const char* from, const char* end, char*& out) {
-  return copy_lines_with<fastest_lanes>(from, end, out);
+  return fastest().copy_lines(from, end, out);
 }
 
 }  // namespace trackdice

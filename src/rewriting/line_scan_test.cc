@@ -10,19 +10,21 @@ namespace trackdice {
 namespace {
 
 // Each lane width, bytewise first: it is the reference the wider ones must agree with. A
-// width this build does not have is skipped, and says so.
+// width this build or processor does not have is skipped, and says so.
 class LineScanWidth : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     for (const line_scan_variant& built : line_scan_variants()) {
       if (built.name == GetParam()) variant = built;
     }
-    if (variant.name == nullptr) GTEST_SKIP() << GetParam() << " lanes are not built here";
+    if (variant.name == nullptr) {
+      GTEST_SKIP() << GetParam() << " lanes are not built for this target or this processor";
+    }
   }
   line_scan_variant variant{};
 };
 
-INSTANTIATE_TEST_SUITE_P(Lanes, LineScanWidth, testing::Values("bytewise", "sse2"),
+INSTANTIATE_TEST_SUITE_P(Lanes, LineScanWidth, testing::Values("bytewise", "sse2", "avx512bw"),
                          [](const auto& lanes) { return lanes.param; });
 
 TEST(LineScanVariants, TheBytewiseLanesComeFirstAndTheScanUsesTheLast) {
@@ -35,7 +37,8 @@ TEST(LineScanVariants, TheBytewiseLanesComeFirstAndTheScanUsesTheLast) {
 }
 
 TEST(NeedsALook, TakesTheBytesALookalikeKeyLineMayBeginWith) {
-  for (char c : std::string("VAIvai \t\0", 9)) {
+  // The few bytes that come along with them are let through too.
+  for (char c : std::string("VAIvai \t\0!()", 12)) {
     EXPECT_TRUE(needs_a_look(c)) << static_cast<int>(c);
   }
   for (char c : std::string("XBrx;[\r\n1FQ=\x1A\xD6\xC1\xE1")) {
