@@ -99,29 +99,30 @@ struct sse2_lanes {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 // MinGW does not keep the stack aligned for 64-byte vectors, so Windows keeps to SSE2.
 #define TRACKDICE_AVX512 1
-// The compiler warns that a 64-byte vector passed between functions compiled with and
-// without AVX-512 would not agree on how; none is, as the AVX-512 functions below inline
-// all the lanes' code.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
-// All 64 bytes in one register, compared straight into a mask. Compiled for AVX-512 alone
-// and used only where the processor has it.
+// All 64 bytes in one register, compared straight into a mask. Only the functions below
+// that are compiled for AVX-512 may hold such a register, and the scan body that all lanes
+// share is not: so the bytes are handed around as where they lie, with the bits to set and
+// then to keep, and loaded where they are compared. Inlined, the loads are one.
 struct avx512_lanes {
   static constexpr int width = 64;
-  using bytes = __m512i;
+  struct bytes {
+    const char* at;
+    char set = 0;
+    char keep = static_cast<char>(0xFF);
+  };
   using matches = std::uint64_t;
-  [[gnu::target("avx512bw")]] static bytes load(const char* at) { return _mm512_loadu_si512(at); }
+  static bytes load(const char* at) { return {at}; }
   [[gnu::target("avx512bw")]] static matches equal(bytes b, char c) {
-    return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(c));
+    __m512i loaded = _mm512_loadu_si512(b.at);
+    __m512i changed = _mm512_and_si512(_mm512_or_si512(loaded, _mm512_set1_epi8(b.set)),
+                                       _mm512_set1_epi8(b.keep));
+    return _mm512_cmpeq_epi8_mask(changed, _mm512_set1_epi8(c));
   }
   static matches either(matches a, matches b) { return a | b; }
   static matches and_not(matches a, matches b) { return a & ~b; }
-  [[gnu::target("avx512bw")]] static bytes with(bytes b, char bits) {
-    return _mm512_or_si512(b, _mm512_set1_epi8(bits));
-  }
-  [[gnu::target("avx512bw")]] static bytes only(bytes b, char bits) {
-    return _mm512_and_si512(b, _mm512_set1_epi8(bits));
-  }
+  static bytes with(bytes b, char bits) { return {b.at, static_cast<char>(b.set | bits), b.keep}; }
+  static bytes only(bytes b, char bits) { return {b.at, b.set, static_cast<char>(b.keep & bits)}; }
   static std::uint64_t bits(matches m) { return m; }
 };
 #endif
