@@ -25,7 +25,8 @@ run_end report_incomplete_output(std::ostream& out, int error) {
 or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out) {
   io_result<std::unique_ptr<file_source>> route = open_source(route_name);
   if (!route.ok()) return report_unreadable_route(out, route_name, route.error);
-  // Opening random.rw empties it: it must not be the route about to be read.
+  // random.rw is the last run's output, with its values already drawn: the route to draw
+  // new ones into must be another file.
   if (same_file(route_name, kOutputFile)) {
     write_line(out, "Route file \"" + route_name + "\" is the output file " + kOutputFile +
                         " itself - choose another route.");
