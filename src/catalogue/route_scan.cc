@@ -11,13 +11,9 @@
 namespace trackdice {
 namespace {
 
-char lower_case(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string lower_case(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = lower_case(c);
+  for (char& c : lower) c = ascii_lower(c);
   return lower;
 }
 
@@ -45,8 +41,8 @@ int explorer_compare(std::string_view a, std::string_view b) {
       if (int order = x.compare(y); order != 0) return order;
       continue;
     }
-    auto x = static_cast<unsigned char>(lower_case(a[i++]));
-    auto y = static_cast<unsigned char>(lower_case(b[j++]));
+    auto x = static_cast<unsigned char>(ascii_lower(a[i++]));
+    auto y = static_cast<unsigned char>(ascii_lower(b[j++]));
     if (x != y) return x < y ? -1 : 1;
   }
   if (i < a.size()) return 1;

@@ -9,7 +9,6 @@
 #include "io/native_name.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -99,22 +98,6 @@ void set_permissions(int fd, const std::string& target, file_kind kind) {
 #endif
 }
 
-std::FILE* binary_file(int fd) {
-#ifdef _WIN32
-  return _fdopen(fd, "wb");
-#else
-  return fdopen(fd, "wb");
-#endif
-}
-
-void close_descriptor(int fd) {
-#ifdef _WIN32
-  _close(fd);
-#else
-  close(fd);
-#endif
-}
-
 void remove_file(const std::string& name) {
   std::error_code ignored;
   fs::remove(native_path(name), ignored);
@@ -163,26 +146,19 @@ io_result<std::unique_ptr<file_replacement>> file_replacement::begin(const std::
   }
   fs::path directory = native_path(target).parent_path();
   std::string unfinished = name_of(directory / (std::string(kUnfinishedPrefix) + "XXXXXX"));
-  io_result<int> fd = create_unique(unfinished);
-  if (!fd.ok()) return fail_with(fd.error);
-  if (!remember_unfinished(unfinished, fd.value)) {
-    close_descriptor(fd.value);
+  io_result<std::FILE*> file = create_unique(unfinished);
+  if (!file.ok()) return fail_with(file.error);
+  auto sink = std::make_unique<file_sink>(file.value);  // closes it on any early return
+  if (!remember_unfinished(unfinished, fileno(file.value))) {
+    sink.reset();  // Windows removes no open file
     remove_file(unfinished);
     return fail_with(ENAMETOOLONG);
   }
   watch_for_stops();
-  set_permissions(fd.value, target, kind.value);
-  std::FILE* file = binary_file(fd.value);
-  if (file == nullptr) {
-    int error = errno != 0 ? errno : EIO;
-    close_descriptor(fd.value);
-    remove_file(unfinished);
-    forget_unfinished();
-    return fail_with(error);
-  }
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return {std::unique_ptr<file_replacement>(
-      new file_replacement(std::make_unique<file_sink>(file), unfinished, target))};
+  set_permissions(fileno(file.value), target, kind.value);
+  std::setvbuf(file.value, nullptr, _IONBF, 0);
+  return {
+      std::unique_ptr<file_replacement>(new file_replacement(std::move(sink), unfinished, target))};
 }
 
 file_replacement::~file_replacement() {
@@ -197,7 +173,7 @@ io_result<> file_replacement::commit() {
   sink_.reset();
   g_unfinished_fd = -1;
   if (!closed.ok() || unfinished_.empty()) return closed;
-  io_result<> replaced = replace_file(unfinished_, target_);
+  io_result<> replaced = rename_native(unfinished_, target_);
   if (!replaced.ok()) return replaced;  // the destructor removes what is left
   unfinished_.clear();
   forget_unfinished();

@@ -147,10 +147,6 @@ io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
   return {std::make_unique<file_sink>(file.value)};
 }
 
-io_result<> replace_file(const std::string& from, const std::string& to) {
-  return rename_native(from, to);
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   if (has_nul(a) || has_nul(b)) return false;
   std::error_code ignored;

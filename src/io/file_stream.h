@@ -55,9 +55,6 @@ io_result<std::unique_ptr<file_source>> open_source(const std::string& name);
 // Creates or empties name for writing; a directory is refused with EISDIR.
 io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name);
 
-// Puts from in the place of to, replacing it.
-io_result<> replace_file(const std::string& from, const std::string& to);
-
 // True when both names reach the same existing file (through links, "./" and the like).
 bool same_file(const std::string& a, const std::string& b);
 

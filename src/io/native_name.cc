@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -64,7 +63,7 @@ std::FILE* open_native(const std::string& name, const char* mode) {
   return _wfopen(wide_text(name).c_str(), wide_text(mode).c_str());
 }
 
-io_result<int> create_unique(std::string& pattern) {
+io_result<std::FILE*> create_unique(std::string& pattern) {
   std::wstring wide_pattern = wide_text(pattern);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = wide_pattern;
@@ -74,7 +73,11 @@ io_result<int> create_unique(std::string& pattern) {
                               _SH_DENYNO, _S_IREAD | _S_IWRITE);
     if (error == 0) {
       pattern = name_of(std::filesystem::path(name));
-      return {fd};
+      std::FILE* file = _fdopen(fd, "wb");
+      if (file != nullptr) return {file};
+      _close(fd);
+      _wunlink(name.c_str());
+      return fail_with(EIO);
     }
     if (error != EEXIST) return fail_with(error);
   }
@@ -120,25 +123,19 @@ std::FILE* open_native(const std::string& name, const char* mode) {
   return std::fopen(name.c_str(), mode);
 }
 
-io_result<int> create_unique(std::string& pattern) {
+io_result<std::FILE*> create_unique(std::string& pattern) {
   errno = 0;
   int fd = mkstemp(pattern.data());
   if (fd < 0) return fail_with(errno != 0 ? errno : EACCES);
-  return {fd};
+  std::FILE* file = fdopen(fd, "wb");
+  if (file != nullptr) return {file};
+  int error = errno != 0 ? errno : EIO;
+  close(fd);
+  unlink(pattern.c_str());
+  return fail_with(error);
 }
 
 io_result<> rename_native(const std::string& from, const std::string& to) {
-#ifdef RENAME_EXCHANGE
-  // Renamed over an existing file, a new file is written out at once by ext4 (its guard
-  // for programs that replace files without syncing them), which costs more than the copy
-  // of a large route. Exchanging the two names and removing the old file is as atomic and
-  // costs what emptying the old file did.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    unlink(from.c_str());
-    return {};
-  }
-  // No file to exchange with, or a file system without the exchange: a plain rename.
-#endif
   if (std::rename(from.c_str(), to.c_str()) == 0) return {};
   return fail_with(errno);
 }

@@ -24,8 +24,8 @@ std::string name_of(const std::filesystem::path& path);
 std::FILE* open_native(const std::string& name, const char* mode);
 
 // Creates a new file from pattern, whose last six characters are "XXXXXX" and become a
-// unique name (mkstemp); the descriptor, open for writing in binary.
-io_result<int> create_unique(std::string& pattern);
+// unique name (mkstemp), open for writing in binary.
+io_result<std::FILE*> create_unique(std::string& pattern);
 
 // Renames from to to, replacing to.
 io_result<> rename_native(const std::string& from, const std::string& to);

@@ -15,6 +15,11 @@ namespace trackdice {
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr char kCtrlZ = '\x1A';  // old editors end text files with it
 
+// An ASCII letter in lower case; every other byte (UTF-8 and Shift-JIS ones too) as it is.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Reads lines from a byte source, one block at a time. Lines longer than longest_line
 // bytes are passed over whole, so that memory stays the same whatever the data.
 class line_reader {

@@ -10,10 +10,6 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-char lower_case(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 void lookalike_watch::start() {
@@ -29,7 +25,7 @@ std::size_t lookalike_watch::look(std::string_view bytes) {
         if (is_blank(c)) break;
         verdict_ = verdict::other;
         for (std::size_t k = 0; k < kKeys.size(); ++k) {
-          if (lower_case(c) == lower_case(kKeys[k][0])) {
+          if (ascii_lower(c) == ascii_lower(kKeys[k][0])) {
             key_ = k;
             matched_ = 1;
             phase_ = phase::key;
@@ -38,7 +34,7 @@ std::size_t lookalike_watch::look(std::string_view bytes) {
         }
         break;
       case phase::key:
-        if (lower_case(c) != lower_case(kKeys[key_][matched_])) {
+        if (ascii_lower(c) != ascii_lower(kKeys[key_][matched_])) {
           verdict_ = verdict::other;
         } else if (++matched_ == kKeys[key_].size()) {
           phase_ = phase::blanks_after;
