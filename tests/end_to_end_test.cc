@@ -416,6 +416,9 @@ TEST(EndToEnd, ARunKilledDuringTheCopyLeavesTheOldFileOrTheNewOneWhole) {
   lay_out_big_route(dir.path, route);
   for (int delay_ms : {0, 5, 15, 30, 60, 120}) {
     SCOPED_TRACE(delay_ms);
+    // Each round starts from the old file: a round that finished before its kill would
+    // otherwise leave a whole output drawn in an earlier round's seed window.
+    write_file(dir.path / "random.rw", kOldOutput);
     std::uint32_t before = now();
     run_options options;
     options.input = a.typed;
