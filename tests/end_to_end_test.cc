@@ -593,9 +593,44 @@ TEST(EndToEnd, ANameWithANulByteIsNotCutShort) {
   write_file(dir.path / "filelist.txt", listed + "\r\n");
   tool_run run = answer_with(dir.path, "1 1 1 1\n");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.output, menu_text({listed}) + kRoutePrompt + "Route file \"" + listed +
+  const std::string shown = "north.rw\\x00.rw";
+  EXPECT_EQ(run.output, menu_text({shown}) + kRoutePrompt + "Route file \"" + shown +
                             "\" cannot be read: Invalid argument\r\n");
   EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
+}
+
+// A list line that would set the window title and ring the bell, were it sent as it is.
+TEST(EndToEnd, ControlBytesInANameAreShownEscapedAndTheNameIsOpenedAsItIs) {
+  const std::string listed =
+      "\x1B]0;owned\x07"
+      "east.rw";
+  const std::string shown =
+      "\\x1B]0;owned\\x07"
+      "east.rw";
+  struct row {
+    const char* name;
+    bool route_exists;
+    std::string output_after_prompt;
+  };
+  const std::vector<row> rows = {
+      {"route there", true, kQuestions + kCompletion},
+      {"route missing", false, "Route file \"" + shown + "\" cannot be read: "},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // Windows allows no control character in a file name.
+    if (r.route_exists && tool_is_windows_build()) continue;
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    write_file(dir.path / "filelist.txt", listed + "\r\n");
+    if (r.route_exists) write_file(dir.path / listed, kNorthRoute);
+    tool_run run = answer_with(dir.path, "1 1 1 1\n");
+    EXPECT_EQ(run.exit_status, r.route_exists ? 0 : 1);
+    EXPECT_TRUE(run.output.starts_with(menu_text({shown}) + kRoutePrompt + r.output_after_prompt))
+        << run.output;
+    EXPECT_EQ(run.output.find('\x1B'), std::string::npos);
+    EXPECT_EQ(read_file(dir.path / "random.rw") == kOldOutput, !r.route_exists);
+  }
 }
 
 TEST(EndToEnd, PeakMemoryStaysSmallOnAHalfGibibyteLine) {

@@ -177,6 +177,10 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
        "Velocity: velocity=" +
            std::string(51, '9') + "...\r\n"},
+      {"control bytes shown escaped",
+       "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=\x1B[2J\x07\x7F\r\n",
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -175,5 +175,29 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
   }
 }
 
+TEST(RoutescanEndToEnd, ShowsControlBytesInNamesEscapedAndListsThemAsTheyAre) {
+  scratch_directory dir;
+  const std::string fiftieth = "r50\x1B[2J\x07.rw";
+  if (!tool_is_windows_build()) {  // Windows allows no control character in a file name
+    for (int i = 1; i <= 60; ++i) {
+      write_file(dir.path / (i == 50 ? fiftieth : "r" + std::to_string(i) + ".rw"), "x\r\n");
+    }
+    tool_run run = scan(dir.path);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output,
+              "Listed 60 route files in filelist.txt - trackdice can now be run.\r\n"
+              "trackdice offers only the first 50 of them; the last one offered is "
+              "\"r50\\x1B[2J\\x07.rw\".\r\n");
+    EXPECT_NE(read_file(dir.path / "filelist.txt").find("\r\n" + fiftieth + "\r\n"),
+              std::string::npos);
+  }
+  run_options options;
+  options.program = tool::routescan;
+  options.arguments = {"no\x1B]0;such\x07 folder"};
+  tool_run run = run_tool(dir.path, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.errors.starts_with("routescan: no\\x1B]0;such\\x07 folder: ")) << run.errors;
+}
+
 }  // namespace
 }  // namespace trackdice

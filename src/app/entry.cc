@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/routescan.h"
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "console/standard_streams.h"
 #include "dice/generator.h"
 #include "io/error_text.h"
@@ -84,7 +85,7 @@ run_end enter_directory(const std::string& directory) {
   std::error_code error;
   std::filesystem::current_path(native_path(directory), error);
   if (!error) return run_end::completed;
-  write_line(std::cerr, "routescan: " + directory + ": " + error_text(errno_of(error)));
+  write_line(std::cerr, "routescan: " + shown_text(directory) + ": " + error_text(errno_of(error)));
   return run_end::failed;
 }
 

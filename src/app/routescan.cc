@@ -6,6 +6,7 @@
 #include "catalogue/route_list.h"
 #include "catalogue/route_scan.h"
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "io/directory.h"
 #include "io/error_text.h"
 #include "io/file_names.h"
@@ -41,7 +42,7 @@ run_end run_routescan(std::ostream& out, std::ostream& errors) {
   if (scan.routes.size() > kRouteListCapacity) {
     write_line(out, "trackdice offers only the first " + std::to_string(kRouteListCapacity) +
                         " of them; the last one offered is \"" +
-                        scan.routes[kRouteListCapacity - 1] + "\".");
+                        shown_text(scan.routes[kRouteListCapacity - 1]) + "\".");
   }
   if (scan.other_case > 0) {
     write_line(out, "Skipped " + count_of(scan.other_case, "file", "files") +

@@ -6,6 +6,7 @@
 
 #include "console/ask_number.h"
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "io/error_text.h"
 #include "io/file_names.h"
 #include "io/file_stream.h"
@@ -60,7 +61,7 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
       continue;
     }
     routes.names.push_back(line);
-    write_line(out, std::to_string(routes.names.size()) + " " + line);
+    write_line(out, std::to_string(routes.names.size()) + " " + shown_text(line));
   }
   if (routes.left_out > 0) {
     write_line(out, "Only the first " + std::to_string(kRouteListCapacity) +

@@ -18,6 +18,7 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
     const char* name;
     std::string list;
     std::vector<std::string> names;
+    std::vector<std::string> shown = {};  // in the menu, when not the names themselves
   };
   const std::vector<row> rows = {
       {"empty list", "", {}},
@@ -27,7 +28,11 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
       {"last line without a line end", "a.rw\nc.rw", {"a.rw", "c.rw"}},
       {"duplicates offered twice", "a.rw\na.rw\n", {"a.rw", "a.rw"}},
       {"blanks kept", "  a.rw \t\r\n", {"  a.rw \t"}},
-      {"lone cr stays in the name", "a.rw\r\rb.rw\n", {"a.rw\r\rb.rw"}},
+      {"lone cr stays in the name", "a.rw\r\rb.rw\n", {"a.rw\r\rb.rw"}, {"a.rw\\x0D\\x0Db.rw"}},
+      {"escape sequences are shown, not sent",
+       "\x1B]0;title\x07.rw\n\x1B[2Jb.rw\x7F\n",
+       {"\x1B]0;title\x07.rw", "\x1B[2Jb.rw\x7F"},
+       {"\\x1B]0;title\\x07.rw", "\\x1B[2Jb.rw\\x7F"}},
       {"ctrl-z ends the list",
        "a.rw\n\x1A"
        "b.rw\n",
@@ -41,7 +46,7 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
     route_list routes = std::get<route_list>(read_route_list(list, out));
     EXPECT_EQ(routes.names, r.names);
     EXPECT_EQ(routes.left_out, 0u);
-    EXPECT_EQ(out.str(), menu_text(r.names));
+    EXPECT_EQ(out.str(), menu_text(r.shown.empty() ? r.names : r.shown));
   }
 }
 

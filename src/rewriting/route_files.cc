@@ -1,6 +1,7 @@
 #include "rewriting/route_files.h"
 
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "io/error_text.h"
 #include "io/file_names.h"
 #include "rewriting/route_notes.h"
@@ -10,7 +11,7 @@ namespace trackdice {
 namespace {
 
 run_end report_unreadable_route(std::ostream& out, const std::string& name, int error) {
-  write_line(out, "Route file \"" + name + "\" cannot be read: " + error_text(error));
+  write_line(out, "Route file \"" + shown_text(name) + "\" cannot be read: " + error_text(error));
   return run_end::failed;
 }
 
@@ -28,8 +29,8 @@ or_end<route_files> open_route_files(const std::string& route_name, std::ostream
   // random.rw is the last run's output, with its values already drawn: the route to draw
   // new ones into must be another file.
   if (same_file(route_name, kOutputFile)) {
-    write_line(out, "Route file \"" + route_name + "\" is the output file " + kOutputFile +
-                        " itself - choose another route.");
+    write_line(out, "Route file \"" + shown_text(route_name) + "\" is the output file " +
+                        kOutputFile + " itself - choose another route.");
     return run_end::failed;
   }
   io_result<std::unique_ptr<file_replacement>> output = file_replacement::begin(kOutputFile);

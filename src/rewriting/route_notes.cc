@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "io/text_lines.h"
 #include "rewriting/line_scan.h"
 
@@ -72,7 +73,7 @@ void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
                              const route_findings& found) {
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     if (found.replaced[k]) continue;
-    write_line(notes, "note: \"" + route_name + "\" has no line beginning with " +
+    write_line(notes, "note: \"" + shown_text(route_name) + "\" has no line beginning with " +
                           std::string(kKeys[k]) + ", so " + std::string(kAnswers[k]) +
                           " you chose changes nothing in random.rw.");
   }
@@ -80,12 +81,13 @@ void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
 
 void write_lookalike_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
                            const route_findings& found) {
-  const std::string quoted = "\"" + route_name + "\"";
+  const std::string quoted = "\"" + shown_text(route_name) + "\"";
   std::vector<located_line> located = locate(route, found.lookalikes);
   for (std::size_t i = 0; i < located.size(); ++i) {
     write_line(notes, "note: " + quoted + " line " + std::to_string(located[i].number) +
                           " was left unchanged, since it does not begin exactly with " +
-                          std::string(kKeys[found.lookalikes[i].key]) + ": " + located[i].text);
+                          std::string(kKeys[found.lookalikes[i].key]) + ": " +
+                          shown_text(located[i].text));
   }
   if (std::size_t more = found.lookalike_count - found.lookalikes.size(); more > 0) {
     write_line(notes, "note: " + std::to_string(more) +
