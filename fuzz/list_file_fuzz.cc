@@ -3,6 +3,7 @@
 // once it is decoded whole (UTF-8 or UTF-16 with a byte-order mark), however the reads cut
 // it.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -26,6 +27,22 @@ std::vector<std::string> plain_candidates(const std::string& text) {
     }
   }
   return found;
+}
+
+// The menu's form of a name: control bytes (but tab) and DEL as \xHH.
+std::string escaped(const std::string& name) {
+  std::string shown;
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 || byte == '\t') && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    shown += hex;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -59,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "Please select a file to generate your random file.\r\n#  File name\r\n== =============\r\n";
   for (std::size_t i = 0; i < kept; ++i) {
     if (routes.names[i] != expected[i]) std::abort();
-    menu += std::to_string(i + 1) + " " + expected[i] + "\r\n";
+    menu += std::to_string(i + 1) + " " + escaped(expected[i]) + "\r\n";
   }
   if (routes.left_out > 0) {
     menu += "Only the first 50 route files can be chosen; " + std::to_string(routes.left_out) +
