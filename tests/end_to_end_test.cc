@@ -17,6 +17,7 @@
 #include "dice/generator.h"
 #include "expected_dialogue.h"
 #include "tool_runner.h"
+#include "utf16_text.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -542,6 +543,66 @@ TEST(EndToEnd, ListsFromAnyEditorGiveTheSameRun) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text(kMenu) + kRoutePrompt + kQuestions + kCompletion);
     EXPECT_EQ(read_file(dir.path / "random.rw"), south_rewritten({68, 11, 272}));
+  }
+}
+
+// The bytes of ASCII text as UTF-16 code units.
+std::u16string widened(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
+TEST(EndToEnd, AUtf16RouteComesBackInItsOwnEncoding) {
+  // A comment in Japanese, then the south route.
+  const std::u16string comment = u"; \u6771\u6D77\u9053 \U0001D11E\r\n";
+  const std::string notes =
+      "note: \"south.rw\" line 8 was left unchanged, since it does not begin exactly with "
+      "Velocity: velocity=45\r\n"
+      "note: \"south.rw\" line 10 was left unchanged, since it does not begin exactly with "
+      "Interval:  Interval=120\r\n";
+  for (bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little endian" : "big endian");
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    const std::string route = utf16_text(comment + widened(kSouthRoute), little);
+    write_file(dir.path / "south.rw", route);
+    run_options options;
+    options.arguments = {"--seed", "1"};
+    options.input = "2 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, menu_text(kMenu) + kRoutePrompt + kQuestions + kCompletion);
+    EXPECT_EQ(run.errors, notes);
+    EXPECT_EQ(read_file(dir.path / "random.rw"),
+              utf16_text(comment + widened(south_rewritten({68, 11, 272})), little));
+    EXPECT_EQ(read_file(dir.path / "south.rw"), route);
+  }
+}
+
+TEST(EndToEnd, AUtf16RouteThatIsNotValidIsRefusedBeforeTheQuestions) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string reason;
+  };
+  const std::u16string lone_surrogate(1, u'\xDC00');
+  const std::vector<row> rows = {
+      {"a lone surrogate, little endian",
+       utf16_text(widened(kNorthRoute) + lone_surrogate + u"\r\n", true),
+       "Not valid UTF-16: half of a surrogate pair stands alone"},
+      {"an odd number of bytes, big endian", utf16_text(widened(kNorthRoute), false) + "\n",
+       "Not valid UTF-16: an odd number of bytes"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    write_file(dir.path / "south.rw", r.route);
+    tool_run run = answer_with(dir.path, "2 1 1 1\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, menu_text(kMenu) + kRoutePrompt +
+                              "Route file \"south.rw\" cannot be read: " + r.reason + "\r\n");
+    EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
   }
 }
 

@@ -9,6 +9,10 @@ namespace trackdice {
 // read could block or never end.
 inline constexpr int kNotARegularFile = -1;
 
+// Not errno values either: text that breaks the rules of the UTF-16 its mark declares.
+inline constexpr int kLoneSurrogate = -2;
+inline constexpr int kOddByteCount = -3;
+
 // The system's text for an errno value, or ours for the values above.
 std::string error_text(int error);
 

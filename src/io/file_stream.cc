@@ -67,6 +67,13 @@ io_result<std::size_t> file_source::read(char* data, std::size_t size) {
   return {count};
 }
 
+io_result<> file_source::rewind() {
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return fail_with(last_error_or(EIO));
+  std::clearerr(file_);
+  return {};
+}
+
 file_sink::~file_sink() {
   if (file_ != nullptr) std::fclose(file_);
 }

@@ -18,6 +18,8 @@ class file_source final : public byte_source {
   file_source& operator=(const file_source&) = delete;
 
   io_result<std::size_t> read(char* data, std::size_t size) override;
+  // Goes back to the first byte, for another pass over the file.
+  io_result<> rewind();
 
  private:
   std::FILE* file_;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
+
+#include "io/error_text.h"
 
 namespace trackdice {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 constexpr std::uint32_t kReplacement = 0xFFFD;  // for a surrogate without its other half
 
 void append_utf8(std::string& to, std::uint32_t code_point) {
@@ -33,6 +32,12 @@ void append_utf8(std::string& to, std::uint32_t code_point) {
 
 }  // namespace
 
+text_encoding declared_encoding(std::string_view start) {
+  if (start.starts_with(kUtf16LittleMark)) return text_encoding::utf16_little;
+  if (start.starts_with(kUtf16BigMark)) return text_encoding::utf16_big;
+  return text_encoding::bytes;
+}
+
 // Reads up to three bytes, the longest mark, and decides.
 io_result<> utf8_source::find_encoding() {
   char start[3];
@@ -44,13 +49,20 @@ io_result<> utf8_source::find_encoding() {
     filled += got.value;
   }
   std::string_view seen(start, filled);
-  if (seen.starts_with(kUtf16LittleMark) || seen.starts_with(kUtf16BigMark)) {
-    encoding_ = seen.starts_with(kUtf16LittleMark) ? encoding::utf16_little : encoding::utf16_big;
+  found_ = true;
+  encoding_ = declared_encoding(seen);
+  if (encoding_ != text_encoding::bytes) {
     if (filled == 3) odd_byte_ = static_cast<unsigned char>(start[2]);
     return {};
   }
-  encoding_ = encoding::bytes;
   ready_.assign(seen.starts_with(kUtf8Mark) ? std::string_view() : seen);
+  return {};
+}
+
+// A surrogate without its other half, or an odd last byte: replaced, or the end of the text.
+io_result<> utf8_source::fault(int error) {
+  if (faults_ == utf16_faults::refused) return fail_with(error);
+  if (error == kLoneSurrogate) append_utf8(ready_, kReplacement);
   return {};
 }
 
@@ -62,9 +74,9 @@ io_result<> utf8_source::convert_more() {
   ready_next_ = 0;
   if (got.value == 0) {
     ended_ = true;
-    if (high_half_ != 0) append_utf8(ready_, kReplacement);
-    high_half_ = 0;
-    return {};  // an odd last byte is not a character
+    if (high_half_ != 0) return fault(kLoneSurrogate);
+    if (odd_byte_ >= 0) return fault(kOddByteCount);  // not a character
+    return {};
   }
   for (std::size_t i = 0; i < got.value; ++i) {
     auto byte = static_cast<unsigned char>(block_[i]);
@@ -72,38 +84,55 @@ io_result<> utf8_source::convert_more() {
       odd_byte_ = byte;
       continue;
     }
-    std::uint32_t unit = encoding_ == encoding::utf16_little
+    std::uint32_t unit = encoding_ == text_encoding::utf16_little
                              ? static_cast<std::uint32_t>(odd_byte_ | byte << 8)
                              : static_cast<std::uint32_t>(odd_byte_ << 8 | byte);
     odd_byte_ = -1;
-    if (unit >= 0xDC00 && unit <= 0xDFFF && high_half_ != 0) {
+    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (low && high_half_ != 0) {
       append_utf8(ready_, 0x10000 + ((high_half_ - 0xD800) << 10) + (unit - 0xDC00));
       high_half_ = 0;
       continue;
     }
-    if (high_half_ != 0) append_utf8(ready_, kReplacement);
-    high_half_ = 0;
+    if (high_half_ != 0) {
+      high_half_ = 0;
+      if (io_result<> kept = fault(kLoneSurrogate); !kept.ok()) return kept;
+    }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       high_half_ = unit;
+    } else if (low) {
+      if (io_result<> kept = fault(kLoneSurrogate); !kept.ok()) return kept;
     } else {
-      append_utf8(ready_, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacement : unit);
+      append_utf8(ready_, unit);
     }
   }
   return {};
 }
 
 io_result<std::size_t> utf8_source::read(char* data, std::size_t size) {
-  if (encoding_ == encoding::unknown) {
+  if (failed_ != 0) return fail_with(failed_);
+  if (!found_) {
     if (io_result<> found = find_encoding(); !found.ok()) return fail_with(found.error);
   }
-  while (ready_next_ == ready_.size()) {
-    if (encoding_ == encoding::bytes) return raw_.read(data, size);
-    if (ended_) return {0};
-    if (io_result<> converted = convert_more(); !converted.ok()) return fail_with(converted.error);
+  if (encoding_ == text_encoding::bytes && ready_next_ == ready_.size()) {
+    return raw_.read(data, size);
   }
-  std::size_t count = std::min(size, ready_.size() - ready_next_);
-  std::memcpy(data, ready_.data() + ready_next_, count);
-  ready_next_ += count;
+  std::size_t count = 0;
+  while (count < size) {
+    if (ready_next_ == ready_.size()) {
+      if (encoding_ == text_encoding::bytes || ended_) break;
+      if (io_result<> converted = convert_more(); !converted.ok()) {
+        failed_ = converted.error;
+        if (count > 0) break;
+        return fail_with(failed_);
+      }
+      continue;
+    }
+    std::size_t part = std::min(size - count, ready_.size() - ready_next_);
+    std::memcpy(data + count, ready_.data() + ready_next_, part);
+    ready_next_ += part;
+    count += part;
+  }
   return {count};
 }
 

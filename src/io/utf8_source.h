@@ -5,34 +5,60 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "io/byte_stream.h"
 
 namespace trackdice {
+
+// What a text's first bytes declare of it: UTF-16 by its byte-order mark; anything else is
+// bytes (UTF-8, with its mark or without, Shift-JIS, ASCII).
+enum class text_encoding { bytes, utf16_little, utf16_big };
+
+inline constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
+
+// The encoding that text beginning with start declares; start holds at least the first two
+// bytes, or all of a shorter text.
+text_encoding declared_encoding(std::string_view start);
+
+// What becomes of UTF-16 that breaks its rules: a list is read as well as it can be, while a
+// route, written back in its encoding, must come back whole.
+enum class utf16_faults {
+  replaced,  // a lone surrogate is read as U+FFFD, an odd last byte is dropped
+  refused,   // the read fails with kLoneSurrogate or kOddByteCount
+};
 
 // The bytes of a text file, with a byte-order mark taken into account: a UTF-8 mark is
 // dropped, and text that begins with a UTF-16 mark (little or big endian, as Notepad and
 // PowerShell save it) is converted to UTF-8. Anything else is handed on as it is.
 class utf8_source final : public byte_source {
  public:
-  explicit utf8_source(byte_source& raw) : raw_(raw) {}
+  explicit utf8_source(byte_source& raw, utf16_faults faults = utf16_faults::replaced)
+      : raw_(raw), faults_(faults) {}
 
+  // Fills data as far as the text goes (short only at its end), and keeps a failure for
+  // the next read when some of it was filled.
   io_result<std::size_t> read(char* data, std::size_t size) override;
+  // What the text's start declared, once a read has found it; bytes until then.
+  text_encoding encoding() const { return encoding_; }
 
  private:
-  enum class encoding { unknown, bytes, utf16_little, utf16_big };
-
   io_result<> find_encoding();
   io_result<> convert_more();
+  io_result<> fault(int error);
 
   byte_source& raw_;
-  encoding encoding_ = encoding::unknown;
+  utf16_faults faults_;
+  bool found_ = false;
+  text_encoding encoding_ = text_encoding::bytes;
   std::string ready_;  // bytes to hand out before any more are read
   std::size_t ready_next_ = 0;
   std::array<char, 4096> block_{};
   int odd_byte_ = -1;            // the first byte of a code unit cut by a read
   std::uint32_t high_half_ = 0;  // a high surrogate waiting for its low one
   bool ended_ = false;
+  int failed_ = 0;  // the failure that stopped the text
 };
 
 }  // namespace trackdice

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "io/error_text.h"
 #include "io/memory_stream.h"
+#include "utf16_text.h"
 
 namespace trackdice {
 namespace {
-
-// UTF-16 text of the given code units, little or big endian, behind its mark.
-std::string utf16(const std::vector<char16_t>& units, bool little) {
-  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-  for (char16_t unit : units) {
-    char low = static_cast<char>(unit & 0xFF);
-    char high = static_cast<char>(unit >> 8);
-    bytes += little ? std::string{low, high} : std::string{high, low};
-  }
-  return bytes;
-}
 
 std::string read_all(byte_source& source, std::size_t chunk) {
   std::string text;
@@ -58,21 +49,22 @@ TEST(Utf8Source, ReadsEveryMarkAsUtf8WhateverTheReadSizes) {
        "x",
        "\xEF\xBB"
        "x"},
-      {"utf-16 little endian", utf16({0xDC, 'b', 'e', 'r', '\r', '\n'}, true), uber + "\r\n"},
-      {"utf-16 big endian", utf16({0x6771, 0x6D77, 0x9053, '.', 'r', 'w'}, false), tokaido + ".rw"},
+      {"utf-16 little endian", utf16_text({0xDC, 'b', 'e', 'r', '\r', '\n'}, true), uber + "\r\n"},
+      {"utf-16 big endian", utf16_text({0x6771, 0x6D77, 0x9053, '.', 'r', 'w'}, false),
+       tokaido + ".rw"},
       {"utf-16 mark alone", "\xFF\xFE", ""},
-      {"a character outside the basic plane", utf16({0xD834, 0xDD1E, 'x'}, true),
+      {"a character outside the basic plane", utf16_text({0xD834, 0xDD1E, 'x'}, true),
        "\xF0\x9D\x84\x9E"
        "x"},
-      {"a high surrogate alone", utf16({0xD834, 'x'}, true),
+      {"a high surrogate alone", utf16_text({0xD834, 'x'}, true),
        "\xEF\xBF\xBD"
        "x"},
-      {"a low surrogate alone", utf16({0xDD1E, 'x'}, false),
+      {"a low surrogate alone", utf16_text({0xDD1E, 'x'}, false),
        "\xEF\xBF\xBD"
        "x"},
-      {"a high surrogate at the end", utf16({'x', 0xD834}, true), "x\xEF\xBF\xBD"},
-      {"an odd last byte is dropped", utf16({'a'}, true) + "b", "a"},
-      {"ctrl-z stays a byte", utf16({'a', 0x1A, 'b'}, true),
+      {"a high surrogate at the end", utf16_text({'x', 0xD834}, true), "x\xEF\xBF\xBD"},
+      {"an odd last byte is dropped", utf16_text({'a'}, true) + "b", "a"},
+      {"ctrl-z stays a byte", utf16_text({'a', 0x1A, 'b'}, true),
        "a\x1A"
        "b"},
   };
@@ -87,8 +79,83 @@ TEST(Utf8Source, ReadsEveryMarkAsUtf8WhateverTheReadSizes) {
   }
 }
 
+TEST(Utf8Source, RefusesUtf16ThatBreaksItsRulesWhenAsked) {
+  struct row {
+    const char* name;
+    std::string raw;
+    int error;  // 0: read whole, as when faults are replaced
+  };
+  const std::vector<row> rows = {
+      {"valid, little endian", utf16_text({'a', 0xD834, 0xDD1E, 0xFFFD, '\n'}, true), 0},
+      {"valid, big endian", utf16_text({0x6771, 0xDBFF, 0xDFFF, 0xFEFF}, false), 0},
+      {"mark alone", "\xFE\xFF", 0},
+      {"no mark: bytes are never refused", "\xED\xA0\x80\xFF", 0},
+      {"a high surrogate before a character", utf16_text({'a', 0xD834, 'x'}, true), kLoneSurrogate},
+      {"two high surrogates", utf16_text({0xD834, 0xD834, 0xDD1E}, false), kLoneSurrogate},
+      {"a low surrogate alone", utf16_text({0xDD1E, 'x'}, true), kLoneSurrogate},
+      {"a high surrogate at the end", utf16_text({'x', 0xD834}, false), kLoneSurrogate},
+      {"an odd last byte", utf16_text({'a'}, true) + "b", kOddByteCount},
+      {"a mark and one byte",
+       "\xFF\xFE"
+       "a",
+       kOddByteCount},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::size_t chunk : {1u, 3u, 4096u}) {
+      SCOPED_TRACE(chunk);
+      memory_source lenient_raw(r.raw, chunk);
+      utf8_source lenient(lenient_raw);
+      std::string text = read_all(lenient, chunk);
+      memory_source raw(r.raw, chunk);
+      utf8_source source(raw, utf16_faults::refused);
+      std::vector<char> buffer(chunk);
+      std::string read;
+      io_result<std::size_t> got{};
+      do {
+        got = source.read(buffer.data(), buffer.size());
+        if (got.ok()) read.append(buffer.data(), got.value);
+      } while (got.ok() && got.value > 0);
+      EXPECT_EQ(got.error, r.error);
+      if (r.error == 0) {
+        EXPECT_EQ(read, text);
+      }
+      // The failure stays.
+      EXPECT_EQ(source.read(buffer.data(), buffer.size()).error, r.error);
+    }
+  }
+}
+
+TEST(Utf8Source, SaysWhatTheMarkDeclared) {
+  struct row {
+    std::string raw;
+    text_encoding encoding;
+  };
+  const std::vector<row> rows = {
+      {"", text_encoding::bytes},
+      {"\xFF", text_encoding::bytes},
+      {"\xEF\xBB\xBF"
+       "a",
+       text_encoding::bytes},
+      {"\xFE\xFF", text_encoding::utf16_big},
+      {"\xFF\xFE"
+       "a",
+       text_encoding::utf16_little},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.raw);
+    EXPECT_EQ(declared_encoding(r.raw), r.encoding);
+    memory_source raw(r.raw);
+    utf8_source source(raw);
+    char byte;
+    EXPECT_EQ(source.encoding(), text_encoding::bytes);
+    (void)source.read(&byte, 1);
+    EXPECT_EQ(source.encoding(), r.encoding);
+  }
+}
+
 TEST(Utf8Source, PassesOnAFailedRead) {
-  for (const std::string& raw : {std::string("abcdef"), utf16({'a', 'b', 'c'}, true)}) {
+  for (const std::string& raw : {std::string("abcdef"), utf16_text({'a', 'b', 'c'}, true)}) {
     memory_source failing(raw, 4096, 4, EIO);
     utf8_source source(failing);
     char buffer[16];

@@ -6,6 +6,7 @@
 #include "io/file_names.h"
 #include "rewriting/route_notes.h"
 #include "rewriting/route_rewriter.h"
+#include "rewriting/route_text.h"
 
 namespace trackdice {
 namespace {
@@ -33,18 +34,24 @@ or_end<route_files> open_route_files(const std::string& route_name, std::ostream
                         kOutputFile + " itself - choose another route.");
     return run_end::failed;
   }
+  io_result<text_encoding> encoding = check_route_encoding(*route.value);
+  if (!encoding.ok()) return report_unreadable_route(out, route_name, encoding.error);
+  if (io_result<> rewound = route.value->rewind(); !rewound.ok()) {
+    return report_unreadable_route(out, route_name, rewound.error);
+  }
   io_result<std::unique_ptr<file_replacement>> output = file_replacement::begin(kOutputFile);
   if (!output.ok()) {
     write_line(out, std::string("Output file ") + kOutputFile +
                         " cannot be written: " + error_text(output.error));
     return run_end::failed;
   }
-  return route_files{route_name, std::move(route.value), std::move(output.value)};
+  return route_files{route_name, std::move(route.value), encoding.value, std::move(output.value)};
 }
 
 run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out,
                       std::ostream& notes) {
-  rewrite_result result = rewrite_stream(*files.route, files.output->sink(), values);
+  rewrite_result result =
+      rewrite_route_text(*files.route, files.encoding, files.output->sink(), values);
   files.route.reset();
   if (result.outcome == rewrite_outcome::read_failed) {
     return report_unreadable_route(out, files.route_name, result.error);
@@ -61,7 +68,10 @@ run_end rewrite_route(route_files& files, const traffic_parameters& values, std:
   write_missing_key_notes(notes, files.route_name, result.findings);
   if (!result.findings.lookalikes.empty()) {
     io_result<std::unique_ptr<file_source>> again = open_source(files.route_name);
-    if (again.ok()) write_lookalike_notes(notes, files.route_name, *again.value, result.findings);
+    if (again.ok()) {
+      route_text_source text(*again.value, files.encoding);
+      write_lookalike_notes(notes, files.route_name, text, result.findings);
+    }
   }
   return run_end::completed;
 }

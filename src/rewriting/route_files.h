@@ -10,17 +10,20 @@
 #include "dice/traffic_parameters.h"
 #include "io/file_replacement.h"
 #include "io/file_stream.h"
+#include "io/utf8_source.h"
 
 namespace trackdice {
 
 struct route_files {
   std::string route_name;
   std::unique_ptr<file_source> route;
-  std::unique_ptr<file_replacement> output;  // random.rw, replaced once the copy is whole
+  text_encoding encoding = text_encoding::bytes;  // the route's, and so random.rw's
+  std::unique_ptr<file_replacement> output;       // random.rw, replaced once the copy is whole
 };
 
 // Opens the route, then starts replacing random.rw. Fails after printing why when the
-// route cannot be read, is random.rw itself, or random.rw cannot be replaced. Until
+// route cannot be read (a UTF-16 one is read through to know that it is valid), is
+// random.rw itself, or random.rw cannot be replaced. Until
 // rewrite_route completes, random.rw stays as it was.
 or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out);
 

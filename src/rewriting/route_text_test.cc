@@ -1,0 +1,144 @@
+#include "rewriting/route_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "io/error_text.h"
+#include "io/memory_stream.h"
+#include "utf16_text.h"
+
+namespace trackdice {
+namespace {
+
+const traffic_parameters kValues{68, 11, 272};
+
+TEST(CheckRouteEncoding, ReadsAUtf16RouteThroughAndNoOtherPastItsFirstBytes) {
+  struct row {
+    const char* name;
+    std::string route;
+    io_result<text_encoding> checked;
+    std::size_t most_read;  // of the route's bytes; npos: all of them
+  };
+  const std::string big(1 << 20, 'x');
+  const std::vector<row> rows = {
+      {"empty", "", {text_encoding::bytes}, 0},
+      {"plain", "Velocity=1\r\n" + big, {text_encoding::bytes}, 4},
+      {"utf-8 mark", "\xEF\xBB\xBFVelocity=1\r\n" + big, {text_encoding::bytes}, 4},
+      {"half a utf-16 mark", "\xFF", {text_encoding::bytes}, 1},
+      {"utf-16 le",
+       utf16_text(u"Velocity=1\r\n\u6771" + std::u16string(100000, u'x'), true),
+       {text_encoding::utf16_little},
+       std::string::npos},
+      {"utf-16 be",
+       utf16_text(u"\U0001D11E", false),
+       {text_encoding::utf16_big},
+       std::string::npos},
+      {"utf-16 mark alone", "\xFE\xFF", {text_encoding::utf16_big}, std::string::npos},
+      {"lone surrogate far in", utf16_text(std::u16string(300000, u'x') + u'\xDC00', true),
+       fail_with(kLoneSurrogate), std::string::npos},
+      {"odd byte count", utf16_text(u"Interval=1", false) + "\n", fail_with(kOddByteCount),
+       std::string::npos},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    memory_source route(r.route, 4096);
+    io_result<text_encoding> checked = check_route_encoding(route);
+    EXPECT_EQ(checked.error, r.checked.error);
+    EXPECT_EQ(checked.value, r.checked.value);
+    std::size_t most = r.most_read == std::string::npos ? r.route.size() : r.most_read;
+    if (checked.ok()) {
+      EXPECT_LE(route.consumed(), most);
+      if (r.most_read == std::string::npos) {
+        EXPECT_EQ(route.consumed(), r.route.size());
+      }
+    }
+  }
+}
+
+TEST(CheckRouteEncoding, FailsOnAReadErrorInAUtf16RouteOnly) {
+  const std::string utf16 = utf16_text(std::u16string(10000, u'x'), true);
+  memory_source failing(utf16, 4096, 5000, EIO);
+  EXPECT_EQ(check_route_encoding(failing).error, EIO);
+  // The copy reports it for any other route, as ever.
+  memory_source unreadable("Velocity=1\r\n", 4096, 0, EIO);
+  io_result<text_encoding> checked = check_route_encoding(unreadable);
+  EXPECT_TRUE(checked.ok());
+  EXPECT_EQ(checked.value, text_encoding::bytes);
+}
+
+std::string rewritten(const std::string& route, text_encoding encoding) {
+  memory_source source(route, 1000);
+  memory_sink sink;
+  rewrite_result result = rewrite_route_text(source, encoding, sink, kValues);
+  EXPECT_EQ(result.outcome, rewrite_outcome::complete);
+  return sink.text();
+}
+
+TEST(RewriteRouteText, WritesAUtf16RouteBackInItsOwnEncoding) {
+  const std::u16string route =
+      u"; \u6771\u6D77\u9053 \U0001D11E\n[Train]\nVelocity=45\r\nvelocity=1\nAcceleration=0.5\n"
+      u"Interval=120\n\u0000x\x1A"
+      u"after";
+  const std::u16string written =
+      u"; \u6771\u6D77\u9053 \U0001D11E\r\n[Train]\r\nVelocity=68\r\nvelocity=1\r\n"
+      u"Acceleration=1.1\r\nInterval=272\r\n\u0000x\r\n";
+  for (bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little endian" : "big endian");
+    text_encoding encoding = little ? text_encoding::utf16_little : text_encoding::utf16_big;
+    EXPECT_EQ(rewritten(utf16_text(route, little), encoding), utf16_text(written, little));
+  }
+}
+
+TEST(RewriteRouteText, RewritesAnyOtherRouteAsItsBytes) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string written;
+  };
+  const std::vector<row> rows = {
+      {"plain", "Velocity=1\nInterval=2", "Velocity=68\r\nInterval=272\r\n"},
+      // The mark stays in front of the first line, which then begins with no key.
+      {"utf-8 mark", "\xEF\xBB\xBFVelocity=1\nVelocity=2\n",
+       "\xEF\xBB\xBFVelocity=1\r\nVelocity=68\r\n"},
+      {"utf-16 bytes without a mark", std::string("V\0\n\0", 4), std::string("V\0\r\n\0\r\n", 7)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(rewritten(r.route, text_encoding::bytes), r.written);
+  }
+}
+
+TEST(RewriteRouteText, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrite) {
+  const std::string route = utf16_text(u"Velocity=1\n" + std::u16string(1, u'\xD800') + u"x", true);
+  memory_source source(route);
+  memory_sink sink;
+  rewrite_result result = rewrite_route_text(source, text_encoding::utf16_little, sink, kValues);
+  EXPECT_EQ(result.outcome, rewrite_outcome::read_failed);
+  EXPECT_EQ(result.error, kLoneSurrogate);
+  const std::string valid = utf16_text(u"Velocity=1\n", true);
+  memory_sink full(5);
+  memory_source again(valid);
+  result = rewrite_route_text(again, text_encoding::utf16_little, full, kValues);
+  EXPECT_EQ(result.outcome, rewrite_outcome::write_failed);
+  EXPECT_EQ(result.error, ENOSPC);
+}
+
+TEST(RouteTextSource, ReadsTheTextTheRewriterRead) {
+  const std::string plain = "\xEF\xBB\xBFVelocity\n";
+  memory_source bytes(plain);
+  route_text_source as_bytes(bytes, text_encoding::bytes);
+  char buffer[64];
+  io_result<std::size_t> got = as_bytes.read(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, got.value), plain);
+  const std::string route = utf16_text(u"\u6771\n", false);
+  memory_source utf16(route);
+  route_text_source decoded(utf16, text_encoding::utf16_big);
+  got = decoded.read(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, got.value), "\xE6\x9D\xB1\n");
+}
+
+}  // namespace
+}  // namespace trackdice
