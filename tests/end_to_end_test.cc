@@ -703,9 +703,11 @@ TEST(EndToEnd, PeakMemoryStaysSmallOnAHalfGibibyteLine) {
     const char* name;
     std::string start;
   };
-  // A copied line and a replaced one; the rest of each is a sparse run of NUL bytes, so
-  // the test takes no disk, and random.rw goes to /dev/null.
-  const std::vector<row> rows = {{"ordinary line", "Rail(0)="}, {"key line", "Velocity="}};
+  // A copied line, a replaced one and a UTF-16 one (read twice); the rest of each is a
+  // sparse run of NUL bytes, so the test takes no disk, and random.rw goes to /dev/null.
+  const std::vector<row> rows = {{"ordinary line", "Rail(0)="},
+                                 {"key line", "Velocity="},
+                                 {"utf-16 line", utf16_text(u"Rail(0)=", true)}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     scratch_directory dir;

@@ -11,8 +11,9 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::uint32_t kReplacement = 0xFFFD;  // for a surrogate without its other half
 
-void append_utf8(std::string& to, std::uint32_t code_point) {
-  auto byte = [&](std::uint32_t value) { to += static_cast<char>(value); };
+// Writes code_point's UTF-8 at to, moving it past.
+void put_utf8(char*& to, std::uint32_t code_point) {
+  auto byte = [&](std::uint32_t value) { *to++ = static_cast<char>(value); };
   if (code_point < 0x80) {
     byte(code_point);
   } else if (code_point < 0x800) {
@@ -55,14 +56,15 @@ io_result<> utf8_source::find_encoding() {
     if (filled == 3) odd_byte_ = static_cast<unsigned char>(start[2]);
     return {};
   }
-  ready_.assign(seen.starts_with(kUtf8Mark) ? std::string_view() : seen);
+  if (!seen.starts_with(kUtf8Mark)) ready_size_ = seen.copy(ready_.data(), seen.size());
   return {};
 }
 
-// A surrogate without its other half, or an odd last byte: replaced, or the end of the text.
-io_result<> utf8_source::fault(int error) {
+// A surrogate without its other half, or an odd last byte: replaced (at to), or the end of
+// the text.
+io_result<> utf8_source::fault(int error, char*& to) {
   if (faults_ == utf16_faults::refused) return fail_with(error);
-  if (error == kLoneSurrogate) append_utf8(ready_, kReplacement);
+  if (error == kLoneSurrogate) put_utf8(to, kReplacement);
   return {};
 }
 
@@ -70,15 +72,22 @@ io_result<> utf8_source::fault(int error) {
 io_result<> utf8_source::convert_more() {
   io_result<std::size_t> got = raw_.read(block_.data(), block_.size());
   if (!got.ok()) return fail_with(got.error);
-  ready_.clear();
+  char* to = ready_.data();
+  io_result<> converted = got.value == 0 ? convert_end(to) : convert_block(got.value, to);
+  ready_size_ = static_cast<std::size_t>(to - ready_.data());
   ready_next_ = 0;
-  if (got.value == 0) {
-    ended_ = true;
-    if (high_half_ != 0) return fault(kLoneSurrogate);
-    if (odd_byte_ >= 0) return fault(kOddByteCount);  // not a character
-    return {};
-  }
-  for (std::size_t i = 0; i < got.value; ++i) {
+  return converted;
+}
+
+io_result<> utf8_source::convert_end(char*& to) {
+  ended_ = true;
+  if (high_half_ != 0) return fault(kLoneSurrogate, to);
+  if (odd_byte_ >= 0) return fault(kOddByteCount, to);  // not a character
+  return {};
+}
+
+io_result<> utf8_source::convert_block(std::size_t size, char*& to) {
+  for (std::size_t i = 0; i < size; ++i) {
     auto byte = static_cast<unsigned char>(block_[i]);
     if (odd_byte_ < 0) {
       odd_byte_ = byte;
@@ -90,20 +99,20 @@ io_result<> utf8_source::convert_more() {
     odd_byte_ = -1;
     bool low = unit >= 0xDC00 && unit <= 0xDFFF;
     if (low && high_half_ != 0) {
-      append_utf8(ready_, 0x10000 + ((high_half_ - 0xD800) << 10) + (unit - 0xDC00));
+      put_utf8(to, 0x10000 + ((high_half_ - 0xD800) << 10) + (unit - 0xDC00));
       high_half_ = 0;
       continue;
     }
     if (high_half_ != 0) {
       high_half_ = 0;
-      if (io_result<> kept = fault(kLoneSurrogate); !kept.ok()) return kept;
+      if (io_result<> kept = fault(kLoneSurrogate, to); !kept.ok()) return kept;
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       high_half_ = unit;
     } else if (low) {
-      if (io_result<> kept = fault(kLoneSurrogate); !kept.ok()) return kept;
+      if (io_result<> kept = fault(kLoneSurrogate, to); !kept.ok()) return kept;
     } else {
-      append_utf8(ready_, unit);
+      put_utf8(to, unit);
     }
   }
   return {};
@@ -114,12 +123,12 @@ io_result<std::size_t> utf8_source::read(char* data, std::size_t size) {
   if (!found_) {
     if (io_result<> found = find_encoding(); !found.ok()) return fail_with(found.error);
   }
-  if (encoding_ == text_encoding::bytes && ready_next_ == ready_.size()) {
+  if (encoding_ == text_encoding::bytes && ready_next_ == ready_size_) {
     return raw_.read(data, size);
   }
   std::size_t count = 0;
   while (count < size) {
-    if (ready_next_ == ready_.size()) {
+    if (ready_next_ == ready_size_) {
       if (encoding_ == text_encoding::bytes || ended_) break;
       if (io_result<> converted = convert_more(); !converted.ok()) {
         failed_ = converted.error;
@@ -128,7 +137,7 @@ io_result<std::size_t> utf8_source::read(char* data, std::size_t size) {
       }
       continue;
     }
-    std::size_t part = std::min(size - count, ready_.size() - ready_next_);
+    std::size_t part = std::min(size - count, ready_size_ - ready_next_);
     std::memcpy(data + count, ready_.data() + ready_next_, part);
     ready_next_ += part;
     count += part;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "io/byte_stream.h"
@@ -46,15 +45,21 @@ class utf8_source final : public byte_source {
  private:
   io_result<> find_encoding();
   io_result<> convert_more();
-  io_result<> fault(int error);
+  io_result<> convert_end(char*& to);
+  io_result<> convert_block(std::size_t size, char*& to);
+  io_result<> fault(int error, char*& to);
 
   byte_source& raw_;
   utf16_faults faults_;
   bool found_ = false;
   text_encoding encoding_ = text_encoding::bytes;
-  std::string ready_;  // bytes to hand out before any more are read
+  static constexpr std::size_t kBlockSize = 4096;
+  std::array<char, kBlockSize> block_{};
+  // Bytes to hand out before any more are read: the UTF-8 of a block, at most 3 bytes for
+  // each 2 of it and a replacement character more, or the first bytes of a text of bytes.
+  std::array<char, 2 * kBlockSize> ready_{};
+  std::size_t ready_size_ = 0;
   std::size_t ready_next_ = 0;
-  std::array<char, 4096> block_{};
   int odd_byte_ = -1;            // the first byte of a code unit cut by a read
   std::uint32_t high_half_ = 0;  // a high surrogate waiting for its low one
   bool ended_ = false;
