@@ -24,10 +24,10 @@ struct lead_byte {
 
 constexpr std::array<lead_byte, 256> make_lead_bytes() {
   std::array<lead_byte, 256> leads{};
-  for (int b = 0; b < 0x80; ++b) leads[b] = {0, 0x7F};
-  for (int b = 0xC2; b <= 0xDF; ++b) leads[b] = {1, 0x1F};
-  for (int b = 0xE0; b <= 0xEF; ++b) leads[b] = {2, 0x0F};
-  for (int b = 0xF0; b <= 0xF4; ++b) leads[b] = {3, 0x07};
+  for (std::size_t b = 0; b < 0x80; ++b) leads[b] = {0, 0x7F};
+  for (std::size_t b = 0xC2; b <= 0xDF; ++b) leads[b] = {1, 0x1F};
+  for (std::size_t b = 0xE0; b <= 0xEF; ++b) leads[b] = {2, 0x0F};
+  for (std::size_t b = 0xF0; b <= 0xF4; ++b) leads[b] = {3, 0x07};
   leads[0xE0].lowest = 0xA0;
   leads[0xED].highest = 0x9F;
   leads[0xF0].lowest = 0x90;

@@ -1,0 +1,135 @@
+// Arbitrary bytes as a route saved as UTF-16, and as UTF-8 text to write as UTF-16, read and
+// written in pieces cut anywhere. Text that is valid UTF-16 decodes and encodes back to
+// exactly its bytes, and its rewrite is the UTF-16 of the rewrite of its text; text that is
+// not is refused with the fault a plain reading of it finds first. UTF-8 that encodes
+// decodes back to itself, and is refused only when a plain reading finds it invalid.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "io/error_text.h"
+#include "io/memory_stream.h"
+#include "io/utf16_sink.h"
+#include "io/utf8_source.h"
+#include "rewriting/route_text.h"
+
+using namespace trackdice;
+
+namespace {
+
+const traffic_parameters kValues{68, 11, 272};
+
+// The first fault of UTF-16 bytes after their mark, 0 for none.
+int plain_utf16_fault(std::string_view bytes, bool little) {
+  bool high_waiting = false;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    unsigned first = static_cast<unsigned char>(bytes[i]);
+    unsigned second = static_cast<unsigned char>(bytes[i + 1]);
+    unsigned unit = little ? first | second << 8 : first << 8 | second;
+    bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high_waiting != low) return kLoneSurrogate;
+    high_waiting = high;
+  }
+  if (high_waiting) return kLoneSurrogate;
+  return bytes.size() % 2 == 0 ? 0 : kOddByteCount;
+}
+
+// Whether text is UTF-8 by the book: shortest forms, no surrogates, nothing past U+10FFFF.
+bool plain_is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80       ? 1
+                         : lead >> 5 == 6  ? 2
+                         : lead >> 4 == 14 ? 3
+                         : lead >> 3 == 30 ? 4
+                                           : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if (next >> 6 != 2) return false;
+      code_point = code_point << 6 | (next & 0x3F);
+    }
+    const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code_point < shortest[length] || code_point > 0x10FFFF) return false;
+    if (code_point >= 0xD800 && code_point <= 0xDFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+// All of source, or its failure.
+io_result<std::string> read_all(byte_source& source, std::size_t chunk) {
+  std::string text;
+  std::string buffer(chunk, '\0');
+  for (;;) {
+    io_result<std::size_t> got = source.read(buffer.data(), buffer.size());
+    if (!got.ok()) return fail_with(got.error);
+    if (got.value == 0) return {text};
+    text.append(buffer, 0, got.value);
+  }
+}
+
+// text through a utf16_sink, chunk bytes a write.
+io_result<std::string> encoded(std::string_view text, text_encoding encoding, std::size_t chunk) {
+  memory_sink raw;
+  utf16_sink sink(raw, encoding);
+  for (std::size_t at = 0; at < text.size(); at += chunk) {
+    std::string_view piece = text.substr(at, chunk);
+    if (io_result<> written = sink.write(piece.data(), piece.size()); !written.ok()) {
+      return fail_with(written.error);
+    }
+  }
+  if (io_result<> finished = sink.finish(); !finished.ok()) return fail_with(finished.error);
+  return {raw.text()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const bool little = (data[0] & 1) == 0;
+  const std::size_t chunk = data[0] >> 1 == 0x7F ? 65536 : 1 + (data[0] >> 1);
+  const text_encoding encoding = little ? text_encoding::utf16_little : text_encoding::utf16_big;
+  const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string raw = std::string(little ? kUtf16LittleMark : kUtf16BigMark) + body;
+
+  // The body as UTF-16 behind its mark.
+  memory_source route(raw, chunk);
+  utf8_source source(route, utf16_faults::refused);
+  io_result<std::string> text = read_all(source, chunk);
+  if (text.error != plain_utf16_fault(body, little)) std::abort();
+  if (text.ok()) {
+    if (source.encoding() != encoding) std::abort();
+    io_result<std::string> again = encoded(text.value, encoding, chunk);
+    if (!again.ok() || again.value != raw) std::abort();
+    memory_source plain_text(text.value);
+    memory_sink plain_rewrite;
+    if (rewrite_stream(plain_text, plain_rewrite, kValues).outcome != rewrite_outcome::complete) {
+      std::abort();
+    }
+    memory_source whole(raw, chunk);
+    memory_sink rewrite;
+    rewrite_result result = rewrite_route_text(whole, encoding, rewrite, kValues);
+    io_result<std::string> expected = encoded(plain_rewrite.text(), encoding, 65536);
+    if (result.outcome != rewrite_outcome::complete || !expected.ok() ||
+        rewrite.text() != expected.value) {
+      std::abort();
+    }
+  }
+
+  // The body as UTF-8 to be written as UTF-16.
+  io_result<std::string> utf16 = encoded(body, encoding, chunk);
+  if (utf16.ok() != plain_is_utf8(body)) std::abort();
+  if (!utf16.ok() && utf16.error != EILSEQ) std::abort();
+  if (utf16.ok()) {
+    memory_source written(utf16.value, chunk);
+    utf8_source back(written, utf16_faults::refused);
+    io_result<std::string> decoded = read_all(back, chunk);
+    if (!decoded.ok() || decoded.value != body) std::abort();
+  }
+  return 0;
+}
