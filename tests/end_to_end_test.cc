@@ -493,7 +493,7 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
   };
   const std::vector<row> rows = {
       {"trackdice", tool::trackdice, "1 1 1 1\n",
-       "trackdice: standard output: No space left on device\r\n", "random.rw"},
+       seed_note(5) + "trackdice: standard output: No space left on device\r\n", "random.rw"},
       {"routescan", tool::routescan, "", "routescan: standard output: No space left on device\r\n",
        "filelist.txt"},
   };
@@ -505,10 +505,12 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
     run_options options;
     options.program = r.program;
     options.input = r.input;
+    if (r.program == tool::trackdice) options.arguments = {"--seed", "5"};
     options.output_path = "/dev/full";
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.errors, r.errors);
+    EXPECT_EQ(run.errors, host_lines(r.errors));
+    // Status 1 here comes with the new file: the failure was on the way to the screen.
     EXPECT_NE(read_file(dir.path / r.written), before);
   }
 }

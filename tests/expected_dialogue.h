@@ -2,6 +2,7 @@
 // prints them, so that a changed byte fails a test.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ inline const std::string kNoRoutesAdvice =
     "No datafiles (of type *.rw) found. You need to do the following...\r\n"
     "1) move 'routescan' to your route directory and execute it.\r\n"
     "2) move Trackdice to your route directory and execute it.\r\n";
+
+// The note on standard error after a completed run.
+inline std::string seed_note(std::uint32_t seed) {
+  return "note: this run drew from seed " + std::to_string(seed) + "; 'trackdice --seed " +
+         std::to_string(seed) + "' with the same answers repeats it.\r\n";
+}
 
 inline std::string retry_line(int low, int high) {
   return "Sorry - value must be between " + std::to_string(low) + " and " + std::to_string(high) +

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,14 @@ void lay_out_route(const fs::path& dir) {
   write_file(dir / "filelist.txt", "line.rw\r\n");
   write_file(dir / "line.rw", "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=300\r\n");
   write_file(dir / "random.rw", "an earlier random.rw\r\n");
+}
+
+// The seed that the last line of errors tells, if it tells one.
+std::optional<std::uint32_t> told_seed(const std::string& errors) {
+  std::smatch found;
+  static const std::regex kNote("note: this run drew from seed ([0-9]+); [^\r\n]*\r?\n$");
+  if (!std::regex_search(errors, found, kNote)) return std::nullopt;
+  return static_cast<std::uint32_t>(std::stoul(found[1]));
 }
 
 TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
@@ -76,6 +86,18 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
        2,
        "",
        "routescan: extra operand 'b': one directory at a time\r\nTry 'routescan --help'.\r\n"},
+      {tool::routescan,
+       {""},
+       2,
+       "",
+       "routescan: empty directory name: name a directory, or none for the current one\r\n"
+       "Try 'routescan --help'.\r\n"},
+      {tool::trackdice,
+       {"--", "--seed", "1"},
+       2,
+       "",
+       "trackdice: unexpected argument '--seed': routes are chosen from filelist.txt\r\n"
+       "Try 'trackdice --help'.\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -88,11 +110,11 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
     options.input = "1 1 1 1\n";
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, r.exit_status);
-    EXPECT_TRUE(run.output.starts_with(r.output_start)) << run.output;
+    EXPECT_TRUE(run.output.starts_with(host_lines(r.output_start))) << run.output;
     if (r.output_start.empty()) {
       EXPECT_EQ(run.output, "");
     }
-    EXPECT_EQ(run.errors, r.errors);
+    EXPECT_EQ(run.errors, host_lines(r.errors));
     EXPECT_EQ(snapshot(dir.path), before);
   }
 }
@@ -124,9 +146,99 @@ TEST(OptionsEndToEnd, ASeedRepeatsARunByteForByte) {
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, host_lines(seed_note(1)));
     EXPECT_EQ(read_file(dir.path / "random.rw"),
               "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n");
+  }
+}
+
+TEST(OptionsEndToEnd, DoubleDashEndsTheOptions) {
+  scratch_directory dir;
+  lay_out_route(dir.path);
+  run_options options;
+  options.arguments = {"--seed", "1", "--"};
+  options.input = "1 1 1 1\n";
+  tool_run run = run_tool(dir.path, options);
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(read_file(dir.path / "random.rw"),
+            "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n");
+}
+
+TEST(OptionsEndToEnd, HelpVersionAndErrorsEndLinesAsTheHostDoes) {
+  // What scripts read: v=$(trackdice --version) holds no CR on Linux.
+  struct row {
+    tool program;
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string errors;
+  };
+  const std::vector<row> rows = {
+      {tool::trackdice, {"--version"}, "trackdice 1.0.0\r\n", ""},
+      {tool::routescan, {"--version"}, "routescan 1.0.0\r\n", ""},
+      {tool::trackdice, {"-x"}, "", "trackdice: unrecognized option '-x'\r\nTry 'trackdice --help'.\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    scratch_directory dir;
+    run_options options;
+    options.program = r.program;
+    options.arguments = r.arguments;
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.output, host_lines(r.output));
+    EXPECT_EQ(run.errors, host_lines(r.errors));
+    EXPECT_EQ(run.output.find('\r') != std::string::npos, tool_is_windows_build());
+  }
+  run_options help;
+  help.arguments = {"--help"};
+  scratch_directory dir;
+  tool_run run = run_tool(dir.path, help);
+  EXPECT_EQ(run.output.find('\r') != std::string::npos, tool_is_windows_build()) << run.output;
+  EXPECT_TRUE(run.output.ends_with(host_lines("go to standard error.\r\n"))) << run.output;
+}
+
+TEST(OptionsEndToEnd, TheToldSeedRepeatsAClockSeededRun) {
+  scratch_directory dir;
+  lay_out_route(dir.path);
+  run_options options;
+  options.input = "1 4 4 4\n";
+  tool_run first = run_tool(dir.path, options);
+  ASSERT_EQ(first.exit_status, 0);
+  std::optional<std::uint32_t> seed = told_seed(first.errors);
+  ASSERT_TRUE(seed) << first.errors;
+  EXPECT_EQ(first.errors, host_lines(seed_note(*seed)));
+  const std::string drawn = read_file(dir.path / "random.rw");
+
+  write_file(dir.path / "random.rw", "an earlier random.rw\r\n");
+  options.arguments = {"--seed", std::to_string(*seed)};
+  tool_run again = run_tool(dir.path, options);
+  EXPECT_EQ(again.exit_status, 0);
+  EXPECT_EQ(again.output, first.output);
+  EXPECT_EQ(again.errors, first.errors);
+  EXPECT_EQ(read_file(dir.path / "random.rw"), drawn);
+}
+
+TEST(OptionsEndToEnd, OnlyACompletedRunTellsItsSeed) {
+  struct row {
+    const char* name;
+    std::string list;
+    std::string input;
+    int exit_status;
+  };
+  const std::vector<row> rows = {
+      {"cancelled", "line.rw\r\n", "1 1\n", 1},
+      {"nothing to choose", "", "", 0},
+      {"route missing", "gone.rw\r\n", "1 1 1 1\n", 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_route(dir.path);
+    write_file(dir.path / "filelist.txt", r.list);
+    run_options options;
+    options.input = r.input;
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, r.exit_status);
+    EXPECT_EQ(run.errors.find("seed"), std::string::npos) << run.errors;
   }
 }
 
@@ -192,7 +304,9 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
-    EXPECT_EQ(run.errors, r.notes);
+    std::optional<std::uint32_t> seed = told_seed(run.errors);
+    ASSERT_TRUE(seed) << run.errors;
+    EXPECT_EQ(run.errors, host_lines(r.notes + seed_note(*seed)));
   }
 }
 

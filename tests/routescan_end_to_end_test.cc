@@ -165,7 +165,7 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
     tool_run run = scan(dir.path);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, r.errors);
+    EXPECT_EQ(run.errors, host_lines(r.errors));
     if (r.earlier_list_kept) {
       EXPECT_EQ(read_file(dir.path / "filelist.txt"), "earlier.rw\r\n");
     }

@@ -149,6 +149,15 @@ scratch_directory::~scratch_directory() {
   fs::remove_all(path, ignored);
 }
 
+std::string host_lines(const std::string& text) {
+  if (tool_is_windows_build()) return text;
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") != 0) lines += text[i];
+  }
+  return lines;
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;

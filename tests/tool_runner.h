@@ -83,6 +83,10 @@ bool tool_runs_natively();
 // True for the Windows executables, which know nothing of Linux devices.
 bool tool_is_windows_build();
 
+// text with each CR LF made the line end of what the tool under test writes to standard
+// error and in its help: LF from the Linux build, CR LF from the Windows one.
+std::string host_lines(const std::string& text);
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 

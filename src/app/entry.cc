@@ -15,12 +15,13 @@
 #include "console/standard_streams.h"
 #include "dice/generator.h"
 #include "io/error_text.h"
+#include "io/host.h"
 #include "io/native_name.h"
 
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::string_view, 13> kTrackdiceHelp = {
+constexpr std::array<std::string_view, 15> kTrackdiceHelp = {
     "Usage: trackdice [OPTION]...",
     "Makes the train ahead different on every run of a BVE route. In a route directory,",
     "offers the routes listed in filelist.txt, asks which one to use and three questions",
@@ -32,27 +33,31 @@ constexpr std::array<std::string_view, 13> kTrackdiceHelp = {
     "      --version  show the version and exit",
     "",
     "Exit status: 0 when random.rw is written or there is nothing to choose; 1 when the",
-    "run is cancelled or fails, which leaves random.rw as it was; 2 for a wrong argument.",
-    "Notes on what random.rw does not change go to standard error.",
+    "run is cancelled or fails, which leaves random.rw as it was, or when the output to the",
+    "screen is lost, which can come after a new random.rw is written; 2 for a wrong",
+    "argument. Notes on what random.rw does not change, and the seed that repeats the run,",
+    "go to standard error.",
 };
 
-constexpr std::array<std::string_view, 10> kRoutescanHelp = {
+constexpr std::array<std::string_view, 11> kRoutescanHelp = {
     "Usage: routescan [OPTION]... [DIRECTORY]",
     "Writes filelist.txt in DIRECTORY (the current one by default): its route files (names",
     "holding \".rw\"), sorted as Windows Explorer sorts them, for trackdice to offer. trackdice",
-    "offers the first 50.",
+    kWindowsHost ? "offers the first 50."
+                 : "offers the first 50. (This build sorts like Explorer for ASCII names.)",
     "",
     "  -h, --help     show this help and exit",
     "      --version  show the version and exit",
     "",
-    "Exit status: 0 when filelist.txt is written; 1 when it cannot be; 2 for a wrong",
-    "argument.",
+    "Exit status: 0 when filelist.txt is written; 1 when it cannot be, which leaves it as it",
+    "was, or when the output to the screen is lost, which can come after a new filelist.txt",
+    "is written; 2 for a wrong argument.",
 };
 
 // Output lost on the way to the screen or a file is a failure too, whatever the run did.
 // In a window of the tool's own, the last lines stay on screen until the user is done.
 int finish(std::string_view tool, run_end end) {
-  if (window_closes_with_tool(this_console())) wait_for_enter(std::cin, std::cout);
+  hold_window_open();
   if (io_result<> finished = finish_standard_output(); !finished.ok()) {
     write_line(std::cerr, std::string(tool) + ": standard output: " + error_text(finished.error));
     return exit_status(end == run_end::misused ? end : run_end::failed);
@@ -70,11 +75,11 @@ std::optional<run_end> answer_command_line(std::string_view tool, const command_
     return run_end::misused;
   }
   if (line.help) {
-    for (std::string_view text : help) write_line(std::cout, text);
+    for (std::string_view text : help) write_host_line(std::cout, text);
     return run_end::completed;
   }
   if (line.version) {
-    write_line(std::cout, std::string(tool) + " " + TRACKDICE_VERSION);
+    write_host_line(std::cout, std::string(tool) + " " + TRACKDICE_VERSION);
     return run_end::completed;
   }
   return std::nullopt;
@@ -87,6 +92,14 @@ run_end enter_directory(const std::string& directory) {
   if (!error) return run_end::completed;
   write_line(std::cerr, "routescan: " + shown_text(directory) + ": " + error_text(errno_of(error)));
   return run_end::failed;
+}
+
+// The note after a completed run that tells how to repeat it: a seed drawn from the clock
+// is otherwise lost.
+std::string seed_note(std::uint32_t seed) {
+  std::string number = std::to_string(seed);
+  return "note: this run drew from seed " + number + "; 'trackdice --seed " + number +
+         "' with the same answers repeats it.";
 }
 
 }  // namespace
@@ -113,7 +126,9 @@ int trackdice_main(int argc, char** argv) {
     return finish("trackdice", *end);
   }
   std::uint32_t seed = line.seed.value_or(clock);
-  return finish("trackdice", run_dialogue(std::cin, std::cout, std::cerr, seed));
+  run_end end = run_dialogue(std::cin, std::cout, std::cerr, seed);
+  if (end == run_end::completed) write_line(std::cerr, seed_note(seed));
+  return finish("trackdice", end);
 }
 
 int routescan_main(int argc, char** argv) {
@@ -122,8 +137,8 @@ int routescan_main(int argc, char** argv) {
   if (std::optional<run_end> end = answer_command_line("routescan", line, kRoutescanHelp)) {
     return finish("routescan", *end);
   }
-  if (!line.directory.empty()) {
-    if (run_end entered = enter_directory(line.directory); entered != run_end::completed) {
+  if (line.directory) {
+    if (run_end entered = enter_directory(*line.directory); entered != run_end::completed) {
       return finish("routescan", entered);
     }
   }

@@ -34,12 +34,26 @@ std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+// trackdice takes no operand: the route is chosen in the dialogue.
+std::string unexpected_argument(std::string_view argument) {
+  return "unexpected argument " + quoted(argument) + ": routes are chosen from filelist.txt";
+}
+
 }  // namespace
 
 command_line parse_trackdice_arguments(const std::vector<std::string>& arguments) {
   command_line line;
+  bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size() && line.wrong.empty(); ++i) {
     std::string_view argument = arguments[i];
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended) {
+      line.wrong = unexpected_argument(argument);
+      break;
+    }
     if (take_common(argument, line)) continue;
     std::optional<std::string_view> seed_text;
     if (argument == "--seed") {
@@ -60,8 +74,7 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
     } else if (argument.starts_with("-")) {
       line.wrong = "unrecognized option " + quoted(argument);
     } else {
-      line.wrong =
-          "unexpected argument " + quoted(argument) + ": routes are chosen from " + "filelist.txt";
+      line.wrong = unexpected_argument(argument);
     }
   }
   return line;
@@ -70,7 +83,6 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
 command_line parse_routescan_arguments(const std::vector<std::string>& arguments) {
   command_line line;
   bool options_ended = false;
-  bool have_directory = false;
   for (const std::string& argument : arguments) {
     if (!options_ended && argument == "--") {
       options_ended = true;
@@ -78,11 +90,12 @@ command_line parse_routescan_arguments(const std::vector<std::string>& arguments
       continue;
     } else if (!options_ended && argument.size() > 1 && argument.starts_with("-")) {
       line.wrong = "unrecognized option " + quoted(argument);
-    } else if (have_directory) {
+    } else if (line.directory) {
       line.wrong = "extra operand " + quoted(argument) + ": one directory at a time";
+    } else if (argument.empty()) {
+      line.wrong = "empty directory name: name a directory, or none for the current one";
     } else {
       line.directory = argument;
-      have_directory = true;
     }
     if (!line.wrong.empty()) break;
   }

@@ -62,6 +62,18 @@ TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
        std::nullopt,
        "unexpected argument 'north.rw': routes are chosen from filelist.txt"},
       {{"--help", "--bogus"}, true, false, std::nullopt, "unrecognized option '--bogus'"},
+      {{"--"}, false, false, std::nullopt, ""},
+      {{"--seed", "2", "--"}, false, false, 2, ""},
+      {{"--", "--seed", "2"},
+       false,
+       false,
+       std::nullopt,
+       "unexpected argument '--seed': routes are chosen from filelist.txt"},
+      {{"--", "--"},
+       false,
+       false,
+       std::nullopt,
+       "unexpected argument '--': routes are chosen from filelist.txt"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -78,18 +90,22 @@ TEST(RoutescanArguments, AreUnderstoodOrSaidToBeWrong) {
   struct row {
     std::vector<std::string> arguments;
     bool help, version;
-    std::string directory;
+    std::optional<std::string> directory;
     std::string wrong;
   };
+  const std::string empty_name =
+      "empty directory name: name a directory, or none for the current one";
   const std::vector<row> rows = {
-      {{}, false, false, "", ""},
-      {{"--help"}, true, false, "", ""},
-      {{"--version"}, false, true, "", ""},
+      {{}, false, false, std::nullopt, ""},
+      {{"--help"}, true, false, std::nullopt, ""},
+      {{"--version"}, false, true, std::nullopt, ""},
       {{"routes/east"}, false, false, "routes/east", ""},
       {{"--", "-odd name"}, false, false, "-odd name", ""},
       {{"-"}, false, false, "-", ""},
       {{"a", "b"}, false, false, "", "extra operand 'b': one directory at a time"},
       {{"--seed", "1"}, false, false, "", "unrecognized option '--seed'"},
+      {{""}, false, false, "", empty_name},
+      {{"--", ""}, false, false, "", empty_name},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));

@@ -29,6 +29,11 @@ run_end run_routescan(std::ostream& out, std::ostream& errors) {
   io_result<std::vector<std::string>> files = list_regular_files();
   if (!files.ok()) return fail(errors, "cannot read this directory", files.error);
   route_scan scan = pick_routes(std::move(files.value));
+  for (const std::string& name : scan.unlistable) {
+    write_line(errors, "routescan: \"" + shown_text(name) +
+                           "\" is not listed: a name holding a line end cannot be a list line - "
+                           "rename it to offer it.");
+  }
   if (io_result<> written = write_route_list(scan.routes); !written.ok()) {
     return fail(errors, std::string("cannot write ") + kRouteListFile, written.error);
   }

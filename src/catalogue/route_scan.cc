@@ -6,6 +6,7 @@
 
 #include "io/file_names.h"
 #include "io/file_replacement.h"
+#include "io/name_order.h"
 #include "io/text_lines.h"
 
 namespace trackdice {
@@ -53,7 +54,8 @@ int explorer_compare(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool explorer_order(std::string_view a, std::string_view b) {
-  int order = explorer_compare(a, b);
+  std::optional<int> system_order = system_name_order(a, b);
+  int order = system_order ? *system_order : explorer_compare(a, b);
   return order != 0 ? order < 0 : a < b;
 }
 
@@ -63,7 +65,9 @@ route_scan pick_routes(std::vector<std::string> file_names) {
     std::string lower = lower_case(name);
     // On Windows any spelling of random.rw is trackdice's output file.
     if (lower == kOutputFile) continue;
-    if (name.find(".rw") != std::string::npos) {
+    if (name.find(".rw") != std::string::npos && name.find_first_of("\r\n") != std::string::npos) {
+      scan.unlistable.push_back(std::move(name));  // it would be read back as two lines
+    } else if (name.find(".rw") != std::string::npos) {
       scan.routes.push_back(std::move(name));
     } else if (lower.find(".rw") != std::string::npos) {
       ++scan.other_case;

@@ -14,14 +14,19 @@ namespace trackdice {
 struct route_scan {
   std::vector<std::string> routes;  // in explorer_order
   std::size_t other_case = 0;       // names with ".rw" only in another case, such as ".RW"
+  std::vector<std::string> unlistable;  // route names holding a line end, which a list
+                                        // line cannot hold
 };
 
-// Whether a comes before b as Windows Explorer lists names: runs of digits by their value,
-// letters without regard to case, and names equal so in byte order.
+// Whether a comes before b as Windows Explorer lists names. On Windows by Explorer's own
+// comparison; elsewhere like Explorer for ASCII names: runs of digits by their value,
+// letters without regard to case, every other byte by its value. Names equal so go in byte
+// order.
 bool explorer_order(std::string_view a, std::string_view b);
 
 // Picks from the names of a directory's regular files those that trackdice's menu offers:
-// names holding ".rw", random.rw (trackdice's own output) left out.
+// names holding ".rw", random.rw (trackdice's own output) left out, and those holding a
+// line end set apart.
 route_scan pick_routes(std::vector<std::string> file_names);
 
 // Writes the names, one a line, as filelist.txt in the current directory. The list is

@@ -32,6 +32,10 @@ TEST(ExplorerOrder, SortsDigitsByValueAndLettersWithoutCase) {
        {"r99999999999999999999.rw", "r100000000000000000000.rw"},
        {"r99999999999999999999.rw", "r100000000000000000000.rw"}},
       {"digits against letters", {"a.rw", "1.rw"}, {"1.rw", "a.rw"}},
+      // Explorer's own order is the system's; this one is Explorer's for ASCII names only.
+      {"other bytes by their value",
+       {"\xC3\xA9.rw", "~x.rw", "f.rw", "e.rw", "_y.rw"},
+       {"_y.rw", "e.rw", "f.rw", "~x.rw", "\xC3\xA9.rw"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -47,9 +51,15 @@ TEST(PickRoutes, OffersWhatTheMenuOffersInExplorerOrder) {
     std::vector<std::string> files;
     std::vector<std::string> routes;
     std::size_t other_case;
+    std::vector<std::string> unlistable = {};
   };
   const std::vector<row> rows = {
       {"nothing", {}, {}, 0},
+      {"names holding a line end set apart",
+       {"a\nb.rw", "c.rw\r", "d.rw", "e\rf.txt"},
+       {"d.rw"},
+       0,
+       {"a\nb.rw", "c.rw\r"}},
       {"explorer order", {"b.rw", "a.rw", "Z.rw", "a b.rw"}, {"a b.rw", "a.rw", "b.rw", "Z.rw"}, 0},
       {"anywhere in the name", {"old.rw.bak", "x.rwz", "notes.txt"}, {"old.rw.bak", "x.rwz"}, 0},
       {"other cases counted", {"ROUTE.RW", "line.Rw", "main.rw", "photo.RWx"}, {"main.rw"}, 3},
@@ -64,6 +74,7 @@ TEST(PickRoutes, OffersWhatTheMenuOffersInExplorerOrder) {
     route_scan scan = pick_routes(r.files);
     EXPECT_EQ(scan.routes, r.routes);
     EXPECT_EQ(scan.other_case, r.other_case);
+    EXPECT_EQ(scan.unlistable, r.unlistable);
   }
 }
 

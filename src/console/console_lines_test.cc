@@ -15,5 +15,11 @@ TEST(ConsoleLines, EndWithCrLf) {
   EXPECT_EQ(out.str(), "one\r\n\r\nAsk:");
 }
 
+TEST(ConsoleLines, HostLinesEndAsTheHostsTextFiles) {
+  std::ostringstream out;
+  write_host_line(out, "usage");
+  EXPECT_EQ(out.str(), kWindowsHost ? "usage\r\n" : "usage\n");
+}
+
 }  // namespace
 }  // namespace trackdice

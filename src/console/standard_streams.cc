@@ -4,9 +4,11 @@
 #include <csignal>
 #include <iostream>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "console/console_lines.h"
+#include "io/host.h"
 #include "io/native_name.h"
 
 #ifdef _WIN32
@@ -22,20 +24,17 @@
 namespace trackdice {
 namespace {
 
-// Writes bytes to standard output; 0 or the errno value of the failure.
-int write_out(std::string_view bytes) {
+// Writes bytes to standard output (descriptor 1) or standard error (2); 0 or the errno
+// value of the failure.
+int write_out(int descriptor, std::string_view bytes) {
 #ifdef _WIN32
   // A console shows UTF-16 as Explorer shows names; what goes to a file or a pipe keeps
   // the bytes as they are.
-  static const bool console = [] {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-  }();
-  if (console) {
+  HANDLE handle = GetStdHandle(descriptor == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (DWORD mode = 0; GetConsoleMode(handle, &mode) != 0) {
     std::wstring wide = wide_text(bytes);
     DWORD written = 0;
-    if (!WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(),
-                       static_cast<DWORD>(wide.size()), &written, nullptr)) {
+    if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
       return EIO;
     }
     return 0;
@@ -43,9 +42,9 @@ int write_out(std::string_view bytes) {
 #endif
   while (!bytes.empty()) {
 #ifdef _WIN32
-    int written = _write(1, bytes.data(), static_cast<unsigned>(bytes.size()));
+    int written = _write(descriptor, bytes.data(), static_cast<unsigned>(bytes.size()));
 #else
-    ssize_t written = write(1, bytes.data(), bytes.size());
+    ssize_t written = write(descriptor, bytes.data(), bytes.size());
 #endif
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return written < 0 ? errno : EIO;
@@ -54,17 +53,39 @@ int write_out(std::string_view bytes) {
   return 0;
 }
 
-// Standard output that keeps the reason of its first failed write, which a C stream would
-// only flag: the run goes on, and the reason is reported at its end.
+// text with every CR LF made LF.
+std::string lf_line_ends(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+  }
+  return lines;
+}
+
+// Standard output or standard error, one writer for both, that keeps the reason of its
+// first failed write, which a C stream would only flag: the run goes on, and the reason is
+// reported at its end. With host_line_ends, the CR LF of every line becomes the host's line
+// end (LF on POSIX), for the scripts that read it.
 class reporting_output final : public std::streambuf {
  public:
-  reporting_output() { setp(buffer_, buffer_ + sizeof buffer_); }
+  reporting_output(int descriptor, bool host_line_ends)
+      : descriptor_(descriptor), lf_only_(host_line_ends && !kWindowsHost) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
 
   int error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
+    // A CR at the end of a full buffer may begin a CR LF: it waits for the byte after it.
+    bool held_cr = lf_only_ && pptr() > pbase() && pptr()[-1] == '\r';
+    if (held_cr) pbump(-1);
     if (sync() != 0) return traits_type::eof();
+    if (held_cr) {
+      *pptr() = '\r';
+      pbump(1);
+    }
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     *pptr() = traits_type::to_char_type(c);
     pbump(1);
@@ -72,18 +93,60 @@ class reporting_output final : public std::streambuf {
   }
 
   int sync() override {
-    if (error_ == 0) error_ = write_out({pbase(), static_cast<std::size_t>(pptr() - pbase())});
+    std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    if (error_ == 0) error_ = write_out(descriptor_, lf_only_ ? lf_line_ends(pending) : pending);
     setp(buffer_, buffer_ + sizeof buffer_);  // lost output is not tried again
     return error_ == 0 ? 0 : -1;
   }
 
  private:
+  int descriptor_;
+  bool lf_only_;
   char buffer_[4096];
   int error_ = 0;
 };
 
-reporting_output g_output;
+reporting_output g_output(1, false);
 std::streambuf* g_original_output = nullptr;
+
+// Standard error is unit-buffered: each write reaches the screen at once. It stays ours
+// until the end: the C++ runtime flushes std::cerr at exit, so it is given back to the
+// runtime first, when this is destroyed.
+struct error_output {
+  reporting_output writer{2, true};
+  std::streambuf* original = nullptr;
+  ~error_output() {
+    if (original != nullptr) std::cerr.rdbuf(original);
+  }
+};
+error_output g_errors;
+
+#ifdef _WIN32
+// Standard input with a buffer of its own, so that the pause can tell and drop what the
+// dialogue left unread; the C runtime's buffer would hide it.
+class console_input final : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    int got = _read(0, buffer_, sizeof buffer_);
+    if (got <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buffer_[4096];
+};
+
+console_input g_input;
+#endif
+
+// Keys typed but not yet read from the console.
+void drop_typed_ahead() {
+#ifdef _WIN32
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+#endif
+}
 
 }  // namespace
 
@@ -96,6 +159,10 @@ void prepare_standard_streams() {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   g_original_output = std::cout.rdbuf(&g_output);
+  g_errors.original = std::cerr.rdbuf(&g_errors.writer);
+#ifdef _WIN32
+  std::cin.rdbuf(&g_input);
+#endif
 }
 
 io_result<> finish_standard_output() {
@@ -133,6 +200,21 @@ console_facts this_console() {
 
 bool window_closes_with_tool(const console_facts& facts) {
   return facts.attached_processes == 1 && facts.input_is_console && facts.output_is_console;
+}
+
+void hold_window_open(const console_facts& facts, std::istream& in, std::ostream& out,
+                      void (*drop_unread_keys)()) {
+  if (!window_closes_with_tool(facts)) return;
+  // The Enter after the last answer, or answers typed ahead, would close the window at
+  // once; only an Enter typed after the request counts.
+  in.clear();
+  in.ignore(in.rdbuf()->in_avail());
+  drop_unread_keys();
+  wait_for_enter(in, out);
+}
+
+void hold_window_open() {
+  hold_window_open(this_console(), std::cin, std::cout, drop_typed_ahead);
 }
 
 void wait_for_enter(std::istream& in, std::ostream& out) {

@@ -11,10 +11,11 @@
 namespace trackdice {
 
 // Binary mode where the C runtime would otherwise turn LF into CR LF (Windows), so that
-// line ends are the tool's own, CR LF on standard output and standard error alike; names
-// shown on a Windows console as Explorer shows them, whatever the code page; and a closed
-// pipe makes a write fail rather than end the process, so that the failure is seen and
-// reported.
+// line ends are the tool's own: CR LF on standard output, where the dialogue goes, on every
+// host; on standard error the host's (LF on POSIX, for scripts). Names shown on a Windows
+// console as Explorer shows them, whatever the code page, on standard output and standard
+// error alike; and a closed pipe makes a write fail rather than end the process, so that
+// the failure is seen and reported.
 void prepare_standard_streams();
 
 // Flushes standard output; fails when anything written to it was lost. Called once, last.
@@ -41,5 +42,14 @@ bool window_closes_with_tool(const console_facts& facts);
 
 // Asks for Enter on out and waits for it, or for the end of in.
 void wait_for_enter(std::istream& in, std::ostream& out);
+
+// At the end of a run, in a window that closes with the tool (facts), drops what is left
+// unread of in (the Enter after the last answer, answers typed ahead), then drop_unread_keys
+// the keys not yet read from the console, and waits for a new Enter; elsewhere does nothing.
+void hold_window_open(const console_facts& facts, std::istream& in, std::ostream& out,
+                      void (*drop_unread_keys)());
+
+// The same on this process's console, standard input and standard output.
+void hold_window_open();
 
 }  // namespace trackdice

@@ -10,12 +10,13 @@ io_result<std::vector<std::string>> list_regular_files() {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::directory_iterator entries(".", error);
-  if (error) return fail_with(errno_of(error));
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : entries) {
+  // Each step reports its failure as a value: a range-for would throw it.
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     std::error_code ignored;  // a file gone since the listing is not one
-    if (entry.is_regular_file(ignored)) names.push_back(name_of(entry.path().filename()));
+    if (entries->is_regular_file(ignored)) names.push_back(name_of(entries->path().filename()));
   }
+  if (error) return fail_with(errno_of(error));
   return {names};
 }
 
