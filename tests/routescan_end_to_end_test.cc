@@ -130,6 +130,43 @@ TEST(RoutescanEndToEnd, SaysWhenThereIsOnlyOneRouteOrNone) {
   }
 }
 
+TEST(RoutescanEndToEnd, NamesTheFilesItCannotListAndLeavesThemOut) {
+  if (tool_is_windows_build()) GTEST_SKIP() << "Windows names hold no line end";
+  scratch_directory dir;
+  for (const char* name : {"two\nlines.rw", "cr\r.rw", "plain.rw", "\n"}) {
+    write_file(dir.path / name, "x\r\n");
+  }
+  tool_run run = scan(dir.path);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"), "plain.rw\r\n");
+  EXPECT_EQ(run.output, "Listed 1 route file in filelist.txt - trackdice can now be run.\r\n");
+  const std::string why =
+      "\" is not listed: a name holding a line end cannot be a list line - rename it to offer "
+      "it.\n";
+  // In the order the directory gives them.
+  std::string cr = "routescan: \"cr\\x0D.rw" + why;
+  std::string lf = "routescan: \"two\\x0Alines.rw" + why;
+  EXPECT_TRUE(run.errors == cr + lf || run.errors == lf + cr) << run.errors;
+}
+
+TEST(RoutescanEndToEnd, AListingThatFailsMidwayWritesNoList) {
+  if (!tool_runs_natively()) GTEST_SKIP() << "the fault is preloaded into a Linux executable";
+  scratch_directory dir;
+  for (const char* name : {"a.rw", "b.rw", "c.rw"}) write_file(dir.path / name, "x\r\n");
+  write_file(dir.path / "filelist.txt", "earlier.rw\r\n");
+  run_options options;
+  options.program = tool::routescan;
+  // AddressSanitizer's runtime wants to come first; the preload comes before it.
+  options.environment = {{"LD_PRELOAD", TRACKDICE_FAILING_READDIR},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  tool_run run = run_tool(dir.path, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "routescan: cannot read this directory: Input/output error\n");
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"), "earlier.rw\r\n");
+}
+
 TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
   struct row {
     const char* name;

@@ -207,8 +207,8 @@ void hold_window_open(const console_facts& facts, std::istream& in, std::ostream
   if (!window_closes_with_tool(facts)) return;
   // The Enter after the last answer, or answers typed ahead, would close the window at
   // once; only an Enter typed after the request counts.
-  in.clear();
-  in.ignore(in.rdbuf()->in_avail());
+  // Only what is buffered: istream::ignore would read on past it and wait for a key.
+  for (std::streamsize unread = in.rdbuf()->in_avail(); unread > 0; --unread) in.rdbuf()->sbumpc();
   drop_unread_keys();
   wait_for_enter(in, out);
 }
