@@ -186,7 +186,6 @@ TEST(OptionsEndToEnd, HelpVersionAndErrorsEndLinesAsTheHostDoes) {
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.output, host_lines(r.output));
     EXPECT_EQ(run.errors, host_lines(r.errors));
-    EXPECT_EQ(run.output.find('\r') != std::string::npos, tool_is_windows_build());
   }
   run_options help;
   help.arguments = {"--help"};

@@ -79,6 +79,24 @@ TEST(RoutescanEndToEnd, SortsAsExplorerAndSaysWhereTheFiftyEnd) {
   }
 }
 
+TEST(RoutescanEndToEnd, SortsOtherNamesAsItsHostDoes) {
+  scratch_directory dir;
+  for (const char* name :
+       {"z.rw", "\xC3\xA9.rw", "~x.rw", "r10.rw", "e.rw", "_y.rw", "f.rw", "r2.rw"}) {
+    write_file(dir.path / name, "x\r\n");
+  }
+  tool_run run = scan(dir.path);
+  EXPECT_EQ(run.exit_status, 0);
+  // Windows' own StrCmpLogicalW puts an accented letter beside its plain one; the Linux build
+  // is Explorer's order for ASCII names only and puts other bytes after them.
+  const std::string windows =
+      "_y.rw\r\n~x.rw\r\ne.rw\r\n\xC3\xA9.rw\r\nf.rw\r\nr2.rw\r\nr10.rw\r\nz.rw\r\n";
+  const std::string linux_build =
+      "_y.rw\r\ne.rw\r\nf.rw\r\nr2.rw\r\nr10.rw\r\nz.rw\r\n~x.rw\r\n\xC3\xA9.rw\r\n";
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"),
+            tool_is_windows_build() ? windows : linux_build);
+}
+
 TEST(RoutescanEndToEnd, ListsTheDirectoryItIsGiven) {
   scratch_directory dir;
   fs::create_directories(dir.path / "routes" / "east line");
