@@ -175,7 +175,10 @@ TEST(OptionsEndToEnd, HelpVersionAndErrorsEndLinesAsTheHostDoes) {
   const std::vector<row> rows = {
       {tool::trackdice, {"--version"}, "trackdice 1.0.0\r\n", ""},
       {tool::routescan, {"--version"}, "routescan 1.0.0\r\n", ""},
-      {tool::trackdice, {"-x"}, "", "trackdice: unrecognized option '-x'\r\nTry 'trackdice --help'.\r\n"},
+      {tool::trackdice,
+       {"-x"},
+       "",
+       "trackdice: unrecognized option '-x'\r\nTry 'trackdice --help'.\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));

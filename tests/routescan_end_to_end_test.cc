@@ -93,8 +93,7 @@ TEST(RoutescanEndToEnd, SortsOtherNamesAsItsHostDoes) {
       "_y.rw\r\n~x.rw\r\ne.rw\r\n\xC3\xA9.rw\r\nf.rw\r\nr2.rw\r\nr10.rw\r\nz.rw\r\n";
   const std::string linux_build =
       "_y.rw\r\ne.rw\r\nf.rw\r\nr2.rw\r\nr10.rw\r\nz.rw\r\n~x.rw\r\n\xC3\xA9.rw\r\n";
-  EXPECT_EQ(read_file(dir.path / "filelist.txt"),
-            tool_is_windows_build() ? windows : linux_build);
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"), tool_is_windows_build() ? windows : linux_build);
 }
 
 TEST(RoutescanEndToEnd, ListsTheDirectoryItIsGiven) {

@@ -11,7 +11,7 @@ namespace trackdice {
 struct command_line {
   bool help = false;
   bool version = false;
-  std::optional<std::uint32_t> seed;  // trackdice: draw from this instead of the clock
+  std::optional<std::uint32_t> seed;     // trackdice: draw from this instead of the clock
   std::optional<std::string> directory;  // routescan: where to list; none for here
   std::string wrong;  // what could not be understood, said as an error; empty if all was
 };

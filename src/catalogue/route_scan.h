@@ -14,8 +14,8 @@ namespace trackdice {
 struct route_scan {
   std::vector<std::string> routes;  // in explorer_order
   std::size_t other_case = 0;       // names with ".rw" only in another case, such as ".RW"
-  std::vector<std::string> unlistable;  // route names holding a line end, which a list
-                                        // line cannot hold
+  // Route names holding a line end, which a line of the list cannot hold.
+  std::vector<std::string> unlistable;
 };
 
 // Whether a comes before b as Windows Explorer lists names. On Windows by Explorer's own
