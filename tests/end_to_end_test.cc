@@ -573,7 +573,7 @@ TEST(EndToEnd, AUtf16RouteComesBackInItsOwnEncoding) {
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text(kMenu) + kRoutePrompt + kQuestions + kCompletion);
-    EXPECT_EQ(run.errors, notes);
+    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1)));
     EXPECT_EQ(read_file(dir.path / "random.rw"),
               utf16_text(comment + widened(south_rewritten({68, 11, 272})), little));
     EXPECT_EQ(read_file(dir.path / "south.rw"), route);
