@@ -159,16 +159,6 @@ TEST(EndToEnd, RewritesTheChosenRouteWithTheClockSeed) {
 // What a run leaves of random.rw.
 enum class output_file { untouched, absent, written };
 
-// The unfinished files of runs that did not complete: none may be left behind.
-std::vector<std::string> unfinished_files(const fs::path& dir) {
-  std::vector<std::string> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    if (name.starts_with("trackdice-unfinished-")) found.push_back(name);
-  }
-  return found;
-}
-
 // A list of 10,000 routes, of which the 50th exists.
 void list_many_routes(const fs::path& dir) {
   std::string list;

@@ -35,6 +35,7 @@ namespace {
   close(output);
   close(errors);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
   std::string program = options.program == tool::trackdice ? TRACKDICE_TOOL : TRACKDICE_ROUTESCAN;
   std::string launcher = TRACKDICE_LAUNCHER;
   std::vector<std::string> words;
@@ -156,6 +157,15 @@ std::string host_lines(const std::string& text) {
     if (text.compare(i, 2, "\r\n") != 0) lines += text[i];
   }
   return lines;
+}
+
+std::vector<std::string> unfinished_files(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("trackdice-unfinished-")) found.push_back(name);
+  }
+  return found;
 }
 
 std::string read_file(const fs::path& path) {

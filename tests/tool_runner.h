@@ -34,6 +34,7 @@ struct run_options {
   std::string output_path;  // where standard output goes, such as /dev/full; empty: kept
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // set for the tool alone
+  std::vector<int> ignored_signals;  // ignored when the tool starts, as nohup does
   int timeout_seconds = 120;
 };
 
@@ -86,6 +87,9 @@ bool tool_is_windows_build();
 // text with each CR LF made the line end of what the tool under test writes to standard
 // error and in its help: LF from the Linux build, CR LF from the Windows one.
 std::string host_lines(const std::string& text);
+
+// The unfinished files of runs that did not complete in dir: none may be left behind.
+std::vector<std::string> unfinished_files(const std::filesystem::path& dir);
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);

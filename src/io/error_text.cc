@@ -8,8 +8,9 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 3> kOwnTexts = {{
+constexpr std::array<std::pair<int, std::string_view>, 4> kOwnTexts = {{
     {kNotARegularFile, "Not a regular file"},
+    {kFileInUse, "The file is in use by another program"},
     {kLoneSurrogate, "Not valid UTF-16: half of a surrogate pair stands alone"},
     {kOddByteCount, "Not valid UTF-16: an odd number of bytes"},
 }};

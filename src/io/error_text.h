@@ -13,6 +13,9 @@ inline constexpr int kNotARegularFile = -1;
 inline constexpr int kLoneSurrogate = -2;
 inline constexpr int kOddByteCount = -3;
 
+// Not an errno value either: Windows refuses a file that another program holds open.
+inline constexpr int kFileInUse = -4;
+
 // The system's text for an errno value, or ours for the values above.
 std::string error_text(int error);
 

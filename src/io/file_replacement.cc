@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "io/native_name.h"
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -21,64 +22,177 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The unfinished file of this run, for a signal handler to remove: only what is safe to
-// touch from one (a fixed buffer of the name as the system takes it, unlink).
-#ifdef _WIN32
-wchar_t g_unfinished[4096];
-#else
-char g_unfinished[4096];
-#endif
-volatile std::sig_atomic_t g_unfinished_fd = -1;
-
 #ifdef _WIN32
 
-// Ctrl-C, Ctrl-Break and the console window being closed. Windows will not remove a file
-// that is still open, so it is closed first; the process ends right after.
-BOOL WINAPI remove_unfinished_on_event(DWORD) {
-  if (g_unfinished_fd >= 0) _close(g_unfinished_fd);
-  if (g_unfinished[0] != L'\0') _wunlink(g_unfinished);
+// The system removes the unfinished file when the process ends, whatever ends it (the
+// file carries a deletion mark until it is renamed), so Ctrl-C, Ctrl-Break and the closing
+// window need only keep a run that is being stopped from putting its file in place. The
+// handler runs on a thread of its own and touches nothing the main thread uses.
+volatile std::sig_atomic_t g_stopping = 0;
+
+BOOL WINAPI note_stop(DWORD) {
+  g_stopping = 1;
   return FALSE;  // the default handler ends the process
 }
 
 void watch_for_stops() {
-  SetConsoleCtrlHandler(remove_unfinished_on_event, TRUE);
+  SetConsoleCtrlHandler(note_stop, TRUE);
 }
 
-bool remember_unfinished(const std::string& name, int fd) {
-  std::wstring wide = native_path(name).native();
-  if (wide.size() >= std::size(g_unfinished)) return false;
-  std::wmemcpy(g_unfinished, wide.c_str(), wide.size() + 1);
-  g_unfinished_fd = fd;
+bool stopping() {
+  return g_stopping != 0;
+}
+
+struct stops_held {};  // the deletion mark covers the file from its creation
+
+bool remember_unfinished(const std::string&) {
   return true;
 }
+
+void forget_unfinished() {}
+
+// Whether the process may do what wanted asks of path, by its security descriptor. True
+// when the system cannot tell: the operation itself then gives the answer.
+bool may_access(const fs::path& path, DWORD wanted) {
+  const SECURITY_INFORMATION asked =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD size = 0;
+  GetFileSecurityW(path.c_str(), asked, nullptr, 0, &size);
+  std::vector<char> descriptor(size);
+  if (size == 0 || !GetFileSecurityW(path.c_str(), asked, descriptor.data(), size, &size)) {
+    return true;
+  }
+  HANDLE process_token = nullptr;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process_token)) {
+    return true;
+  }
+  BOOL duplicated = DuplicateToken(process_token, SecurityImpersonation, &token);
+  CloseHandle(process_token);
+  if (!duplicated) return true;
+  GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                             FILE_ALL_ACCESS};
+  MapGenericMask(&wanted, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privileges_size = sizeof privileges;
+  DWORD granted = 0;
+  BOOL allowed = FALSE;
+  BOOL checked = AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges,
+                             &privileges_size, &granted, &allowed);
+  CloseHandle(token);
+  return !checked || allowed;
+}
+
+// A read-only file is refused, as the simulator's users set it so to keep it.
+io_result<> check_file_writable(const fs::path& file) {
+  DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return fail_with(errno_of_system_error(GetLastError()));
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return fail_with(EACCES);
+  return may_access(file, FILE_WRITE_DATA) ? io_result<>{} : fail_with(EACCES);
+}
+
+io_result<> check_directory_writable(const fs::path& directory) {
+  fs::path folder = directory.empty() ? fs::path(L".") : directory;
+  DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return fail_with(errno_of_system_error(GetLastError()));
+  return may_access(folder, FILE_ADD_FILE) ? io_result<>{} : fail_with(EACCES);
+}
+
+void sync_directory(const fs::path&) {}  // NTFS journals the rename itself
 
 #else
 
+// The unfinished file of this run, for a signal handler to remove: only what is safe to
+// touch from one (a fixed buffer of the name, unlink, sigaction, raise).
+char g_unfinished[4096];
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_earlier[std::size(kStopSignals)];
+
 void remove_unfinished_and_stop(int signal_number) {
   if (g_unfinished[0] != '\0') unlink(g_unfinished);
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    if (kStopSignals[i] == signal_number) sigaction(signal_number, &g_earlier[i], nullptr);
+  }
+  raise(signal_number);  // held until the handler returns, then acts as it did before
 }
 
+// A signal ignored when the tool started stays ignored: `nohup trackdice` must outlive
+// its terminal.
 void watch_for_stops() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal_number, remove_unfinished_and_stop);
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  struct sigaction stop {};
+  stop.sa_handler = remove_unfinished_and_stop;
+  sigemptyset(&stop.sa_mask);
+  for (int signal_number : kStopSignals) sigaddset(&stop.sa_mask, signal_number);
+  stop.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    if (sigaction(kStopSignals[i], nullptr, &g_earlier[i]) != 0) continue;
+    if (g_earlier[i].sa_handler == SIG_IGN) continue;
+    sigaction(kStopSignals[i], &stop, nullptr);
   }
 }
 
-bool remember_unfinished(const std::string& name, int fd) {
+bool stopping() {
+  return false;  // a stopped run never gets back here
+}
+
+// Stop signals wait while the unfinished file is created and remembered, so that none
+// falls between the two and leaves the file behind.
+class stops_held {
+ public:
+  stops_held() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal_number : kStopSignals) sigaddset(&stops, signal_number);
+    pthread_sigmask(SIG_BLOCK, &stops, &earlier_);
+  }
+  ~stops_held() { pthread_sigmask(SIG_SETMASK, &earlier_, nullptr); }
+  stops_held(const stops_held&) = delete;
+  stops_held& operator=(const stops_held&) = delete;
+
+ private:
+  sigset_t earlier_{};
+};
+
+bool remember_unfinished(const std::string& name) {
   if (name.size() >= sizeof g_unfinished) return false;
   std::memcpy(g_unfinished, name.c_str(), name.size() + 1);
-  g_unfinished_fd = fd;
   return true;
 }
 
-#endif
-
 void forget_unfinished() {
-  g_unfinished_fd = -1;
-  g_unfinished[0] = 0;
+  g_unfinished[0] = '\0';
 }
+
+// Write permission, which root has whatever the bits say, so they are looked at first.
+io_result<> check_file_writable(const fs::path& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return fail_with(errno);
+  if ((status.st_mode & S_IWUSR) == 0) return fail_with(EACCES);
+  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return fail_with(errno);
+  return {};
+}
+
+io_result<> check_directory_writable(const fs::path& directory) {
+  fs::path folder = directory.empty() ? fs::path(".") : directory;
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return fail_with(errno);
+  return {};
+}
+
+// The rename is on disk only once the directory is. A failure here is not told: the new
+// file is in place and whole, and the system writes the directory out soon anyway.
+void sync_directory(const fs::path& directory) {
+  fs::path folder = directory.empty() ? fs::path(".") : directory;
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)fsync(fd);
+  close(fd);
+}
+
+#endif
 
 // The new file gets the old one's permissions, or those a new file gets by default, rather
 // than a temporary file's owner-only ones. (Windows keeps only a read-only flag, which the
@@ -103,80 +217,106 @@ void remove_file(const std::string& name) {
   fs::remove(native_path(name), ignored);
 }
 
-// Whether the file can be replaced: write permission (which root has whatever the bits
-// say, so they are looked at first), and the system's answer to opening it for writing,
-// which on Windows also says whether another program holds it.
-io_result<> check_writable(const std::string& name) {
-  std::error_code error;
-  fs::file_status status = fs::status(native_path(name), error);
-  if (error) return fail_with(errno_of(error));
-  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) return fail_with(EACCES);
-  errno = 0;
-  std::FILE* file = open_native(name, "r+b");
-  if (file == nullptr) return fail_with(errno != 0 ? errno : EACCES);
-  std::fclose(file);
-  return {};
+// The file that name's content lives in, through any symbolic links, whether it exists or
+// not: a link that points nowhere yet is kept, and its target created.
+io_result<fs::path> follow_links(fs::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() != fs::file_type::symlink) return {path};
+    fs::path next = fs::read_symlink(path, error);
+    if (error) return fail_with(errno_of(error));
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return fail_with(ELOOP);
+}
+
+struct replacement_target {
+  std::string name;  // the file itself, links followed
+  file_kind kind = file_kind::absent;
+};
+
+// Where name's new content goes, or why it cannot go there.
+io_result<replacement_target> find_target(const std::string& name) {
+  io_result<file_kind> kind = kind_of(name);
+  if (!kind.ok()) return fail_with(kind.error);
+  if (kind.value == file_kind::directory) return fail_with(EISDIR);
+  if (kind.value == file_kind::other) return {replacement_target{name, kind.value}};
+  io_result<fs::path> target = follow_links(native_path(name));
+  if (!target.ok()) return fail_with(target.error);
+  if (kind.value == file_kind::regular) {
+    if (io_result<> writable = check_file_writable(target.value); !writable.ok()) {
+      return fail_with(writable.error);
+    }
+  }
+  return {replacement_target{name_of(target.value), kind.value}};
 }
 
 }  // namespace
+
+io_result<> check_replaceable(const std::string& name) {
+  io_result<replacement_target> target = find_target(name);
+  if (!target.ok()) return fail_with(target.error);
+  if (target.value.kind == file_kind::other) return {};
+  return check_directory_writable(native_path(target.value.name).parent_path());
+}
 
 file_replacement::file_replacement(std::unique_ptr<file_sink> sink, std::string unfinished,
                                    std::string target)
     : sink_(std::move(sink)), unfinished_(std::move(unfinished)), target_(std::move(target)) {}
 
 io_result<std::unique_ptr<file_replacement>> file_replacement::begin(const std::string& name) {
-  io_result<file_kind> kind = kind_of(name);
-  if (!kind.ok()) return fail_with(kind.error);
-  if (kind.value == file_kind::directory) return fail_with(EISDIR);
-  if (kind.value == file_kind::other) {
+  io_result<replacement_target> target = find_target(name);
+  if (!target.ok()) return fail_with(target.error);
+  if (target.value.kind == file_kind::other) {
     io_result<std::unique_ptr<file_sink>> device = open_sink(name);
     if (!device.ok()) return fail_with(device.error);
     return {
         std::unique_ptr<file_replacement>(new file_replacement(std::move(device.value), "", name))};
   }
-  std::string target = name;
-  if (kind.value == file_kind::regular) {
-    std::error_code error;
-    fs::path resolved = fs::canonical(native_path(name), error);  // through any links
-    if (error) return fail_with(errno_of(error));
-    target = name_of(resolved);
-    if (io_result<> writable = check_writable(target); !writable.ok()) {
-      return fail_with(writable.error);
-    }
-  }
-  fs::path directory = native_path(target).parent_path();
+  fs::path directory = native_path(target.value.name).parent_path();
   std::string unfinished = name_of(directory / (std::string(kUnfinishedPrefix) + "XXXXXX"));
+  [[maybe_unused]] stops_held held;
   io_result<std::FILE*> file = create_unique(unfinished);
   if (!file.ok()) return fail_with(file.error);
   auto sink = std::make_unique<file_sink>(file.value);  // closes it on any early return
-  if (!remember_unfinished(unfinished, fileno(file.value))) {
-    sink.reset();  // Windows removes no open file
+  if (!remember_unfinished(unfinished)) {
+    sink.reset();
     remove_file(unfinished);
     return fail_with(ENAMETOOLONG);
   }
   watch_for_stops();
-  set_permissions(fileno(file.value), target, kind.value);
+  set_permissions(fileno(file.value), target.value.name, target.value.kind);
   std::setvbuf(file.value, nullptr, _IONBF, 0);
-  return {
-      std::unique_ptr<file_replacement>(new file_replacement(std::move(sink), unfinished, target))};
+  return {std::unique_ptr<file_replacement>(
+      new file_replacement(std::move(sink), unfinished, target.value.name))};
 }
 
 file_replacement::~file_replacement() {
   if (unfinished_.empty()) return;
-  if (sink_ != nullptr) (void)sink_->close();
+  sink_.reset();  // on Windows the deletion mark removes the file here
   remove_file(unfinished_);
   forget_unfinished();
 }
 
 io_result<> file_replacement::commit() {
-  io_result<> closed = sink_->close();
-  sink_.reset();
-  g_unfinished_fd = -1;
-  if (!closed.ok() || unfinished_.empty()) return closed;
-  io_result<> replaced = rename_native(unfinished_, target_);
+  if (unfinished_.empty()) {  // a device, written in place
+    io_result<> closed = sink_->close();
+    sink_.reset();
+    return closed;
+  }
+  // Flushed before the rename: a power cut after it must find the new content, not an
+  // empty file under the old name (file systems other than ext4 reorder the two).
+  if (io_result<> flushed = sink_->flush_to_disk(); !flushed.ok()) return flushed;
+  if (stopping()) return fail_with(EINTR);
+  io_result<> replaced = rename_open_file(sink_->descriptor(), unfinished_, target_);
   if (!replaced.ok()) return replaced;  // the destructor removes what is left
+  // On disk and in place: a close can lose nothing more.
+  (void)sink_->close();
+  sink_.reset();
   unfinished_.clear();
   forget_unfinished();
+  sync_directory(native_path(target_).parent_path());
   return {};
 }
 

@@ -1,7 +1,8 @@
 // A file replaced whole or not at all. The new content goes to a temporary file of its own
-// beside the file it replaces and takes its place only once it is complete, so that a run
-// that fails, is cancelled or is stopped leaves the earlier file as it was, and two runs at
-// once each put a whole file in place.
+// beside the file it replaces and takes its place only once it is complete and on disk, so
+// that a run that fails, is cancelled or is stopped leaves the earlier file as it was, a
+// power cut leaves the old file or the new one, and two runs at once each put a whole file
+// in place.
 #pragma once
 
 #include <memory>
@@ -15,12 +16,17 @@ namespace trackdice {
 // killed outright is neither mistaken for a route nor listed as one.
 inline constexpr const char* kUnfinishedPrefix = "trackdice-unfinished-";
 
+// Whether name looks replaceable, asked of the system's access checks alone: nothing is
+// opened or created, so a check made long before the replacement leaves no trace. Fails as
+// begin would for a directory, a read-only file or a directory that cannot take a new file.
+io_result<> check_replaceable(const std::string& name);
+
 class file_replacement {
  public:
   // Starts replacing name. Fails when it cannot be replaced: it is a directory, it is
-  // read-only or another program holds it, or its directory cannot take a new file. A
-  // symbolic link to a regular file is kept and the file it points to replaced. A device
-  // or a pipe is written in place, never replaced.
+  // read-only, or its directory cannot take a new file. A symbolic link is kept and the
+  // file it points to replaced, or created when the link dangles. A device or a pipe is
+  // written in place, never replaced.
   static io_result<std::unique_ptr<file_replacement>> begin(const std::string& name);
 
   // Removes the unfinished file unless commit put it in place.
@@ -30,7 +36,7 @@ class file_replacement {
 
   byte_sink& sink() { return *sink_; }
 
-  // Closes the new content and puts it in the place of the old.
+  // Flushes the new content to disk and puts it in the place of the old.
   io_result<> commit();
 
  private:

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <climits>
 #endif
@@ -122,6 +126,21 @@ io_result<> file_sink::close() {
   }
   errno = 0;
   if (std::fclose(file) != 0) return fail_with(last_error_or(EIO));
+  return {};
+}
+
+io_result<> file_sink::flush_to_disk() {
+  errno = 0;
+  if (std::fflush(file_) != 0) return fail_with(last_error_or(EIO));
+#ifdef _WIN32
+  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file_)));
+  if (!FlushFileBuffers(handle)) return fail_with(errno_of_system_error(GetLastError()));
+#else
+  // The data and the size are what a reader needs; the times can wait.
+  while (fdatasync(fileno(file_)) != 0) {
+    if (errno != EINTR) return fail_with(errno);
+  }
+#endif
   return {};
 }
 

@@ -39,6 +39,9 @@ class file_sink final : public byte_sink {
   // Flushes and closes. A close can be the first to hear of a full disk, so callers must
   // look at it.
   io_result<> close();
+  // Waits until what was written is on the disk itself, not only in the system's cache.
+  io_result<> flush_to_disk();
+  int descriptor() const { return fileno(file_); }
 
  private:
   std::FILE* file_;

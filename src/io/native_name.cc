@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "io/error_text.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -63,42 +67,112 @@ std::FILE* open_native(const std::string& name, const char* mode) {
   return _wfopen(wide_text(name).c_str(), wide_text(mode).c_str());
 }
 
+namespace {
+
+// Windows' codes for the failures a file's creation or rename meets, and what they mean.
+struct system_error_meaning {
+  DWORD code;
+  int error;
+};
+constexpr system_error_meaning kSystemErrors[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT},     {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},      {ERROR_SHARING_VIOLATION, kFileInUse},
+    {ERROR_LOCK_VIOLATION, kFileInUse}, {ERROR_USER_MAPPED_FILE, kFileInUse},
+    {ERROR_FILE_EXISTS, EEXIST},        {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},          {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_WRITE_PROTECT, EROFS},       {ERROR_NOT_SAME_DEVICE, EXDEV},
+    {ERROR_INVALID_NAME, EINVAL},       {ERROR_BAD_PATHNAME, EINVAL},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG}, {ERROR_DIRECTORY, ENOTDIR},
+    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},  {ERROR_OUTOFMEMORY, ENOMEM},
+    {ERROR_NOT_SUPPORTED, ENOSYS},      {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
+};
+
+// Marks the open file for deletion when its last handle closes, or clears the mark.
+bool set_delete_on_close(HANDLE handle, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
+// Renames the open file, which must have been opened with DELETE access, replacing to.
+DWORD rename_handle(HANDLE handle, const std::wstring& to) {
+  // The structure ends in the name; the system takes it up to a NUL, so one follows.
+  std::size_t name_bytes = to.size() * sizeof(wchar_t);
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::memcpy(rename->FileName, to.c_str(), name_bytes + sizeof(wchar_t));
+  SetLastError(ERROR_SUCCESS);
+  if (SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                 static_cast<DWORD>(buffer.size()))) {
+    return ERROR_SUCCESS;
+  }
+  DWORD error = GetLastError();
+  return error != ERROR_SUCCESS ? error : ERROR_CALL_NOT_IMPLEMENTED;  // Wine may leave none
+}
+
+}  // namespace
+
+int errno_of_system_error(unsigned long code) {
+  for (const system_error_meaning& meaning : kSystemErrors) {
+    if (meaning.code == code) return meaning.error;
+  }
+  return EIO;
+}
+
 io_result<std::FILE*> create_unique(std::string& pattern) {
   std::wstring wide_pattern = wide_text(pattern);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = wide_pattern;
     if (_wmktemp_s(name.data(), name.size() + 1) != 0) return fail_with(EINVAL);
-    int fd = -1;
-    errno_t error = _wsopen_s(&fd, name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
-                              _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    if (error == 0) {
-      pattern = name_of(std::filesystem::path(name));
-      std::FILE* file = _fdopen(fd, "wb");
-      if (file != nullptr) return {file};
-      _close(fd);
-      _wunlink(name.c_str());
-      return fail_with(EIO);
+    // DELETE access lets the handle carry a deletion mark and rename the file.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return fail_with(errno_of_system_error(error));
     }
-    if (error != EEXIST) return fail_with(error);
+    // Not every file system keeps the mark; there the file is removed as before, by the
+    // run that ends normally.
+    (void)set_delete_on_close(handle, true);
+    pattern = name_of(std::filesystem::path(name));
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (file != nullptr) return {file};
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(handle);
+    }
+    _wunlink(name.c_str());
+    return fail_with(EIO);
   }
   return fail_with(EEXIST);
 }
 
-io_result<> rename_native(const std::string& from, const std::string& to) {
-  // MoveFileEx will not replace a file that another program has open for a moment (another
-  // run looking at it, a virus scanner), so it is tried again for a while.
-  std::wstring source = wide_text(from);
-  std::wstring target = wide_text(to);
+io_result<> rename_open_file(int fd, const std::string&, const std::string& to) {
+  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  std::error_code ignored;
+  std::wstring target = std::filesystem::absolute(native_path(to), ignored).native();
+  if (!set_delete_on_close(handle, false)) {
+    return fail_with(errno_of_system_error(GetLastError()));
+  }
+  // Another program may hold the old file open for a moment (another run looking at it, a
+  // virus scanner): that alone is worth waiting for; any other failure is told at once.
+  DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (MoveFileExW(source.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return {};
-    }
-    DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    error = rename_handle(handle, target);
+    if (error != ERROR_SHARING_VIOLATION) break;
     Sleep(20);
   }
-  return fail_with(EACCES);
+  if (error == ERROR_SUCCESS) return {};
+  (void)set_delete_on_close(handle, true);
+  return fail_with(errno_of_system_error(error));
 }
 
 #else
@@ -135,7 +209,7 @@ io_result<std::FILE*> create_unique(std::string& pattern) {
   return fail_with(error);
 }
 
-io_result<> rename_native(const std::string& from, const std::string& to) {
+io_result<> rename_open_file(int, const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return {};
   return fail_with(errno);
 }

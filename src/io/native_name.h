@@ -24,11 +24,20 @@ std::string name_of(const std::filesystem::path& path);
 std::FILE* open_native(const std::string& name, const char* mode);
 
 // Creates a new file from pattern, whose last six characters are "XXXXXX" and become a
-// unique name (mkstemp), open for writing in binary.
+// unique name (mkstemp), open for writing in binary. On Windows the file is marked for
+// deletion from the start, so that the system removes it when the process ends by any
+// means before rename_open_file has kept it.
 io_result<std::FILE*> create_unique(std::string& pattern);
 
-// Renames from to to, replacing to.
-io_result<> rename_native(const std::string& from, const std::string& to);
+// Renames the file from, open as fd, to to, replacing to. On Windows the rename goes
+// through the open handle: its deletion mark is cleared just before and set again when the
+// rename fails, so the file still goes when it is closed.
+io_result<> rename_open_file(int fd, const std::string& from, const std::string& to);
+
+#ifdef _WIN32
+// The errno value (or kFileInUse) for a GetLastError code; EIO for one without an equal.
+int errno_of_system_error(unsigned long error);
+#endif
 
 // The errno value for an error of std::filesystem (which on Windows may be the system's own
 // code); EIO when there is none.

@@ -4,6 +4,7 @@
 #include "console/shown_text.h"
 #include "io/error_text.h"
 #include "io/file_names.h"
+#include "io/file_replacement.h"
 #include "rewriting/route_notes.h"
 #include "rewriting/route_rewriter.h"
 #include "rewriting/route_text.h"
@@ -13,6 +14,12 @@ namespace {
 
 run_end report_unreadable_route(std::ostream& out, const std::string& name, int error) {
   write_line(out, "Route file \"" + shown_text(name) + "\" cannot be read: " + error_text(error));
+  return run_end::failed;
+}
+
+run_end report_unwritable_output(std::ostream& out, int error) {
+  write_line(out, std::string("Output file ") + kOutputFile + " cannot be written: " +
+                      error_text(error));
   return run_end::failed;
 }
 
@@ -39,19 +46,20 @@ or_end<route_files> open_route_files(const std::string& route_name, std::ostream
   if (io_result<> rewound = route.value->rewind(); !rewound.ok()) {
     return report_unreadable_route(out, route_name, rewound.error);
   }
-  io_result<std::unique_ptr<file_replacement>> output = file_replacement::begin(kOutputFile);
-  if (!output.ok()) {
-    write_line(out, std::string("Output file ") + kOutputFile +
-                        " cannot be written: " + error_text(output.error));
-    return run_end::failed;
+  // Asked of the system, not tried: programs watching random.rw see nothing of a run that
+  // is cancelled, and the unfinished file exists only while the copy is made.
+  if (io_result<> replaceable = check_replaceable(kOutputFile); !replaceable.ok()) {
+    return report_unwritable_output(out, replaceable.error);
   }
-  return route_files{route_name, std::move(route.value), encoding.value, std::move(output.value)};
+  return route_files{route_name, std::move(route.value), encoding.value};
 }
 
 run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out,
                       std::ostream& notes) {
+  io_result<std::unique_ptr<file_replacement>> output = file_replacement::begin(kOutputFile);
+  if (!output.ok()) return report_unwritable_output(out, output.error);
   rewrite_result result =
-      rewrite_route_text(*files.route, files.encoding, files.output->sink(), values);
+      rewrite_route_text(*files.route, files.encoding, output.value->sink(), values);
   files.route.reset();
   if (result.outcome == rewrite_outcome::read_failed) {
     return report_unreadable_route(out, files.route_name, result.error);
@@ -59,7 +67,7 @@ run_end rewrite_route(route_files& files, const traffic_parameters& values, std:
   if (result.outcome == rewrite_outcome::write_failed) {
     return report_incomplete_output(out, result.error);
   }
-  if (io_result<> replaced = files.output->commit(); !replaced.ok()) {
+  if (io_result<> replaced = output.value->commit(); !replaced.ok()) {
     return report_incomplete_output(out, replaced.error);
   }
   write_blank_line(out);

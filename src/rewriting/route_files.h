@@ -1,5 +1,6 @@
-// The chosen route and random.rw: opened right after the choice, so that a route that
-// cannot be used is reported before any question, and rewritten after the last answer.
+// The chosen route and random.rw: the route opened and random.rw checked right after the
+// choice, so that either one that cannot be used is reported before any question; random.rw
+// is replaced only after the last answer.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,6 @@
 
 #include "console/run_end.h"
 #include "dice/traffic_parameters.h"
-#include "io/file_replacement.h"
 #include "io/file_stream.h"
 #include "io/utf8_source.h"
 
@@ -18,16 +18,15 @@ struct route_files {
   std::string route_name;
   std::unique_ptr<file_source> route;
   text_encoding encoding = text_encoding::bytes;  // the route's, and so random.rw's
-  std::unique_ptr<file_replacement> output;       // random.rw, replaced once the copy is whole
 };
 
-// Opens the route, then starts replacing random.rw. Fails after printing why when the
-// route cannot be read (a UTF-16 one is read through to know that it is valid), is
-// random.rw itself, or random.rw cannot be replaced. Until
+// Opens the route and checks, without opening it, that random.rw can be replaced. Fails
+// after printing why when the route cannot be read (a UTF-16 one is read through to know
+// that it is valid), is random.rw itself, or random.rw cannot be replaced. Until
 // rewrite_route completes, random.rw stays as it was.
 or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out);
 
-// Copies the route into the new random.rw, puts it in place and prints the completion
+// Starts replacing random.rw, copies the route into it, puts it in place and prints the completion
 // lines, then notes on what the answers could not change; or the reason the copy is
 // incomplete (and random.rw is left as it was).
 run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out,

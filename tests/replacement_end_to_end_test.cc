@@ -1,0 +1,261 @@
+// How random.rw and filelist.txt are replaced: nothing touched before the last answer, the
+// new file on disk before it takes the old one's place, links kept, and what a stopped or
+// killed run leaves.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "expected_dialogue.h"
+#include "tool_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace trackdice {
+namespace {
+
+const std::string kRoute = "[Train]\r\nVelocity=60\r\nAcceleration=0.8\r\nInterval=90\r\n";
+const std::string kOldOutput = "an earlier random.rw\r\n";
+
+// A route directory whose one route is route, and an earlier random.rw.
+void lay_out(const fs::path& dir, const std::string& route = kRoute) {
+  write_file(dir / "filelist.txt", "line.rw\r\n");
+  write_file(dir / "line.rw", route);
+  write_file(dir / "random.rw", kOldOutput);
+}
+
+// A route of about size bytes, whose copy takes long enough to be stopped during it.
+std::string big_route(std::size_t size) {
+  std::string route = kRoute;
+  const std::string line = "1100,Rail(1;2;3.5;0),Wall(1;-1;0)\r\n";
+  route.reserve(size + line.size());
+  while (route.size() < size) route += line;
+  return route;
+}
+
+run_options seeded(const std::string& input) {
+  run_options options;
+  options.arguments = {"--seed", "7"};
+  options.input = input;
+  return options;
+}
+
+// What a whole run with seeded("1 1 1 1\n") writes from route.
+std::string whole_output(const std::string& route) {
+  scratch_directory dir;
+  lay_out(dir.path, route);
+  tool_run run = run_tool(dir.path, seeded("1 1 1 1\n"));
+  EXPECT_EQ(run.exit_status, 0);
+  return read_file(dir.path / "random.rw");
+}
+
+// Everything inotify saw since the watches were set, one event name a line.
+std::string inotify_events(int watcher) {
+  std::string seen;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t length; (length = read(watcher, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + length;) {
+      auto* event = reinterpret_cast<inotify_event*>(at);
+      if ((event->mask & IN_CREATE) != 0) seen += std::string("created ") + event->name + "\n";
+      if ((event->mask & IN_MODIFY) != 0) seen += "random.rw modified\n";
+      if ((event->mask & IN_CLOSE_WRITE) != 0) seen += "random.rw closed after writing\n";
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return seen;
+}
+
+TEST(Replacement, ARunCancelledAtAQuestionWritesAndCreatesNothing) {
+  struct row {
+    const char* name;
+    std::string input;
+  };
+  const std::vector<row> rows = {
+      {"at the train type", "1\n"},
+      {"at the proximity", "1 1 1\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out(dir.path);
+    int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, dir.path.c_str(), IN_CREATE), 0);
+    ASSERT_GE(inotify_add_watch(watcher, (dir.path / "random.rw").c_str(),
+                                IN_MODIFY | IN_CLOSE_WRITE),
+              0);
+    tool_run run = run_tool(dir.path, seeded(r.input));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(run.output.ends_with(kCancelled)) << run.output;
+    EXPECT_EQ(inotify_events(watcher), "");
+    close(watcher);
+    EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
+  }
+}
+
+// The calls a run made that put a file on disk and in place, with the unfinished file's
+// random part left out.
+std::vector<std::string> logged_calls(const fs::path& log) {
+  std::vector<std::string> calls;
+  std::istringstream lines(read_file(log));
+  for (std::string line; std::getline(lines, line);) {
+    std::string call;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (word.starts_with("trackdice-unfinished-")) word = "UNFINISHED";
+      call += (call.empty() ? "" : " ") + word;
+    }
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+TEST(Replacement, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer must be the first library loaded";
+#endif
+  if (!tool_runs_natively()) GTEST_SKIP() << "the log library loads into Linux programs only";
+  struct row {
+    const char* name;
+    tool program;
+    std::string input;
+    const char* replaced;
+  };
+  const std::vector<row> rows = {
+      {"trackdice", tool::trackdice, "1 1 1 1\n", "random.rw"},
+      {"routescan", tool::routescan, "", "filelist.txt"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir, log_dir;
+    lay_out(dir.path);
+    run_options options;
+    options.program = r.program;
+    options.input = r.input;
+    options.environment = {{"LD_PRELOAD", TRACKDICE_SYNC_LOG_LIBRARY},
+                           {"TRACKDICE_SYNC_LOG", (log_dir.path / "log").string()}};
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const std::vector<std::string> expected = {
+        "fdatasync UNFINISHED", "rename UNFINISHED " + std::string(r.replaced),
+        "fsync " + dir.path.filename().string()};
+    EXPECT_EQ(logged_calls(log_dir.path / "log"), expected);
+  }
+}
+
+TEST(Replacement, ADanglingLinkGetsItsFileAndKeepsItsLink) {
+  if (tool_is_windows_build()) GTEST_SKIP() << "Wine shows a Linux link as the file itself";
+  struct row {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // name, target
+  };
+  const std::vector<row> rows = {
+      {"one link", {{"random.rw", "elsewhere/new.rw"}}},
+      {"a link to a link", {{"random.rw", "hop.rw"}, {"hop.rw", "elsewhere/new.rw"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out(dir.path);
+    fs::remove(dir.path / "random.rw");
+    fs::create_directory(dir.path / "elsewhere");
+    for (const auto& [name, target] : r.links) fs::create_symlink(target, dir.path / name);
+    tool_run run = run_tool(dir.path, seeded("1 1 1 1\n"));
+    EXPECT_EQ(run.exit_status, 0) << run.output;
+    for (const auto& [name, target] : r.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.path / name)) << name;
+    }
+    EXPECT_EQ(read_file(dir.path / "elsewhere" / "new.rw"), whole_output(kRoute));
+    EXPECT_EQ(unfinished_files(dir.path / "elsewhere"), std::vector<std::string>{});
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+  }
+}
+
+// Sends signal_number every few milliseconds from the last prompt until the run ends.
+tool_run signal_until_the_end(std::unique_ptr<started_tool> started, int signal_number) {
+  EXPECT_TRUE(wait_for_output(*started, "Proximity:"));
+  while (!wait_for_output(*started, "File complete", std::chrono::milliseconds(3)) &&
+         !started->ended) {
+    send_signal(*started, signal_number);
+  }
+  return finish_tool(std::move(started));
+}
+
+TEST(Replacement, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
+  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
+  const std::string route = big_route(16 << 20);
+  const std::string expected = whole_output(route);
+  scratch_directory dir;
+  lay_out(dir.path, route);
+  run_options options = seeded("1 1 1 1\n");
+  options.ignored_signals = {SIGHUP};
+  tool_run run = signal_until_the_end(start_tool(dir.path, options), SIGHUP);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(run.output.ends_with(kCompletion));
+  EXPECT_TRUE(read_file(dir.path / "random.rw") == expected);
+  EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+}
+
+TEST(Replacement, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
+  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
+  const std::string route = big_route(32 << 20);
+  const std::string expected = whole_output(route);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int delay_ms : {0, 10, 40}) {
+      SCOPED_TRACE(std::to_string(signal_number) + " after " + std::to_string(delay_ms) + " ms");
+      scratch_directory dir;
+      lay_out(dir.path, route);
+      std::unique_ptr<started_tool> started = start_tool(dir.path, seeded("1 1 1 1\n"));
+      ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      send_signal(*started, signal_number);
+      tool_run run = finish_tool(std::move(started));
+      // Stopped by the signal, or done before it came.
+      EXPECT_TRUE(run.signal == signal_number || run.exit_status == 0)
+          << run.signal << " " << run.exit_status;
+      std::string written = read_file(dir.path / "random.rw");
+      EXPECT_TRUE(written == kOldOutput || written == expected)
+          << "random.rw has " << written.size() << " bytes";
+      EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+    }
+  }
+}
+
+// Windows removes the unfinished file itself when the process ends without keeping it, so
+// not even a run killed outright leaves one.
+TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
+  if (!tool_is_windows_build()) GTEST_SKIP() << "Linux leaves the file of a run killed outright";
+  const std::string route = big_route(64 << 20);
+  const std::string expected = whole_output(route);
+  scratch_directory dir;
+  lay_out(dir.path, route);
+  for (int delay_ms : {0, 30, 100, 300}) {
+    SCOPED_TRACE(delay_ms);
+    write_file(dir.path / "random.rw", kOldOutput);
+    std::unique_ptr<started_tool> started = start_tool(dir.path, seeded("1 1 1 1\n"));
+    ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    send_signal(*started, SIGKILL);
+    tool_run run = finish_tool(std::move(started));
+    // wineserver closes the dead process's handles on its own time.
+    for (int wait = 0; wait < 100 && !unfinished_files(dir.path).empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{}) << run.exit_status;
+    std::string written = read_file(dir.path / "random.rw");
+    EXPECT_TRUE(written == kOldOutput || written == expected)
+        << "random.rw has " << written.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
