@@ -9,6 +9,8 @@
 # Other builds of trackdice join the same rounds as NAME=PATH words in TRACKDICE_PEERS
 # (for example TRACKDICE_PEERS="before=/tmp/trackdice-old"), so that a change is timed
 # beside what it changes, in one run.
+# With TRACKDICE_BENCH_ROUTE=FILE, that route is timed instead of the one made (a real
+# route of a few hundred kilobytes, say).
 # (or: cmake --build --preset dev --target bench-compare). Runs alternate between the
 # commands, round after round, after one warm-up round that is not counted.
 set -euo pipefail
@@ -23,7 +25,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/trackdice-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$make_route" route.rw 256 ${kind:+"$kind"}
+if [[ -n ${TRACKDICE_BENCH_ROUTE:-} ]]; then
+  cp "$TRACKDICE_BENCH_ROUTE" route.rw
+else
+  "$make_route" route.rw 256 ${kind:+"$kind"}
+fi
 printf 'route.rw\r\n' > filelist.txt
 
 # The same rewrite: CR LF line ends, and the three key lines replaced.
@@ -33,12 +39,19 @@ mawk_script='{ sub(/\r$/, "") }
 /^Interval/ { $0 = "Interval=272" } { printf "%s\r\n", $0 }'
 
 # dd with 256 KiB blocks is a plain read/write copy: the floor for a tool that must see
-# every byte, where cat may hand the copy to the kernel whole (copy_file_range).
+# every byte, where cat may hand the copy to the kernel whole (copy_file_range). dd+mv
+# replaces its output as trackdice replaces random.rw; dd+sync+mv does it durably, as
+# trackdice does: the copy flushed to disk (fdatasync), renamed, then the directory flushed.
 run() {
   case "$1" in
     trackdice) printf '1 1 1 1\n' | "$trackdice" > /dev/null ;;
     cat) cat route.rw > cat.rw ;;
     dd) dd if=route.rw of=dd.rw bs=256k status=none ;;
+    dd+mv) dd if=route.rw of=dd-mv.tmp bs=256k status=none && mv -f dd-mv.tmp dd+mv.rw ;;
+    dd+sync+mv)
+      dd if=route.rw of=dd-sync.tmp bs=256k status=none conv=fdatasync &&
+        mv -f dd-sync.tmp dd+sync+mv.rw && sync .
+      ;;
     sed) LC_ALL=C sed -e "$sed_script" route.rw > sed.rw ;;
     mawk) LC_ALL=C mawk "$mawk_script" route.rw > mawk.rw ;;
     *) printf '1 1 1 1\n' | "${peers[$1]}" > /dev/null ;;
@@ -84,16 +97,16 @@ time_rounds() {
   done
 }
 
-echo "route: 256 MiB, $([[ $kind == lf ]] && echo LF || echo CR LF), $(grep -c '^Velocity' route.rw) [Train] blocks; $rounds rounds"
+echo "route: $(($(stat -c %s route.rw) / 1024)) KiB, $([[ $kind == lf ]] && echo LF || echo CR LF), $(grep -c '^Velocity' route.rw) [Train] blocks; $rounds rounds"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo
 echo "Each command overwriting its own earlier output:"
 echo
-time_rounds no trackdice "${!peers[@]}" cat dd sed mawk
+time_rounds no trackdice "${!peers[@]}" cat dd dd+mv dd+sync+mv sed mawk
 echo
 echo "Each command writing a new file (its earlier output deleted first, untimed):"
 echo
-time_rounds yes trackdice "${!peers[@]}" cat dd
+time_rounds yes trackdice "${!peers[@]}" cat dd dd+mv dd+sync+mv
 echo
 
 peak() {
@@ -101,6 +114,6 @@ peak() {
     sed -n 's/.*Maximum resident set size (kbytes): //p'
 }
 echo "trackdice peak memory (maximum resident set size):"
-echo "- 256 MiB route: $(peak) KiB"
+echo "- the route above: $(peak) KiB"
 "$make_route" route.rw 512 single-line
 echo "- one 512 MiB line: $(peak) KiB"

@@ -257,5 +257,32 @@ TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
   }
 }
 
+// The directory moved away during the copy: the rename finds no place to go, and says so
+// rather than "Permission denied" (a Linux process keeps its directory wherever it goes).
+TEST(Replacement, AFailedWindowsRenameNamesItsReason) {
+  if (!tool_is_windows_build()) GTEST_SKIP() << "Linux renames within the directory it moved";
+  const std::string route = big_route(64 << 20);
+  scratch_directory parent;
+  const fs::path dir = parent.path / "routes";
+  fs::create_directory(dir);
+  lay_out(dir, route);
+  int watcher = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  ASSERT_GE(inotify_add_watch(watcher, dir.c_str(), IN_CREATE), 0);
+  std::unique_ptr<started_tool> started = start_tool(dir, seeded("1 1 1 1\n"));
+  alignas(inotify_event) char buffer[4096];
+  ASSERT_GT(read(watcher, buffer, sizeof buffer), 0);  // the unfinished file, once created
+  fs::rename(dir, parent.path / "moved");
+  close(watcher);
+  tool_run run = finish_tool(std::move(started));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.output.ends_with(
+      "Output file random.rw could not be written completely: No such file or directory\r\n"))
+      << run.output;
+  // The unfinished file may stay: Wine removes a file marked for deletion by the name it
+  // was opened with, which the move took away (Windows would have refused the move).
+  EXPECT_EQ(read_file(parent.path / "moved" / "random.rw"), kOldOutput);
+}
+
 }  // namespace
 }  // namespace trackdice
