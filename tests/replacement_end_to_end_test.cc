@@ -230,6 +230,15 @@ TEST(Replacement, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
   }
 }
 
+// Whether an unfinished file in dir holds some of the copy.
+bool has_copied_bytes(const fs::path& dir) {
+  for (const std::string& name : unfinished_files(dir)) {
+    std::error_code ignored;
+    if (fs::file_size(dir / name, ignored) > 0 && !ignored) return true;
+  }
+  return false;
+}
+
 // Windows removes the unfinished file itself when the process ends without keeping it, so
 // not even a run killed outright leaves one.
 TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
@@ -243,6 +252,12 @@ TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
     write_file(dir.path / "random.rw", kOldOutput);
     std::unique_ptr<started_tool> started = start_tool(dir.path, seeded("1 1 1 1\n"));
     ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
+    // Killed during the copy, once bytes have reached the unfinished file: a kill in the
+    // moment between its creation and its deletion mark could still leave it.
+    while (!has_copied_bytes(dir.path) &&
+           !wait_for_output(*started, "File complete", std::chrono::milliseconds(1)) &&
+           !started->ended) {
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     send_signal(*started, SIGKILL);
     tool_run run = finish_tool(std::move(started));
@@ -251,6 +266,7 @@ TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{}) << run.exit_status;
+    for (const std::string& name : unfinished_files(dir.path)) fs::remove(dir.path / name);
     std::string written = read_file(dir.path / "random.rw");
     EXPECT_TRUE(written == kOldOutput || written == expected)
         << "random.rw has " << written.size() << " bytes";

@@ -114,6 +114,17 @@ DWORD rename_handle(HANDLE handle, const std::wstring& to) {
   return error != ERROR_SUCCESS ? error : ERROR_CALL_NOT_IMPLEMENTED;  // Wine may leave none
 }
 
+// Windows refuses to replace a file that is open (even to a handle that allows its
+// deletion) with ERROR_ACCESS_DENIED: a refusal to replace a writable file means that it
+// is in use, by another run that has just put its own file in place, say.
+DWORD reason_of_rename_failure(DWORD error, const std::wstring& target) {
+  if (error != ERROR_ACCESS_DENIED) return error;
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return error;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return error;
+  return ERROR_SHARING_VIOLATION;
+}
+
 }  // namespace
 
 int errno_of_system_error(unsigned long code) {
@@ -162,11 +173,11 @@ io_result<> rename_open_file(int fd, const std::string&, const std::string& to) 
   if (!set_delete_on_close(handle, false)) {
     return fail_with(errno_of_system_error(GetLastError()));
   }
-  // Another program may hold the old file open for a moment (another run looking at it, a
-  // virus scanner): that alone is worth waiting for; any other failure is told at once.
+  // Another program may hold the old file open for a moment (another run, a virus
+  // scanner): that alone is worth waiting for; any other failure is told at once.
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    error = rename_handle(handle, target);
+    error = reason_of_rename_failure(rename_handle(handle, target), target);
     if (error != ERROR_SHARING_VIOLATION) break;
     Sleep(20);
   }
