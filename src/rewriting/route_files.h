@@ -26,9 +26,9 @@ struct route_files {
 // rewrite_route completes, random.rw stays as it was.
 or_end<route_files> open_route_files(const std::string& route_name, std::ostream& out);
 
-// Starts replacing random.rw, copies the route into it, puts it in place and prints the completion
-// lines, then notes on what the answers could not change; or the reason the copy is
-// incomplete (and random.rw is left as it was).
+// Starts replacing random.rw, copies the route into it, puts it in place and prints the
+// completion lines, then notes on what the answers could not change; or the reason the
+// copy is incomplete (and random.rw is left as it was).
 run_end rewrite_route(route_files& files, const traffic_parameters& values, std::ostream& out,
                       std::ostream& notes);
 
