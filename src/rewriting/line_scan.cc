@@ -19,14 +19,16 @@ namespace {
 // Which bytes begin a line that needs a look is worked out in few steps, since the scan
 // does it for every byte. With the case bit set, a key letter of either case is its lower
 // case; 'a' and 'i' then differ in one more bit, and so do the blank and the tab, so that
-// each pair is one comparison with that bit cleared. A few bytes come along ('!', '(',
-// ')' and some control bytes): lines that begin so are rare and cost only a look.
+// each pair is one comparison with that bit cleared; a section line's "[" becomes "{". A
+// few bytes come along ('!', '(', ')', '{' and some control bytes): lines that begin so are
+// rare and cost only a look.
 constexpr char kCaseBit = 0x20;  // ASCII letters differ from their other case in it alone
 constexpr char kLetterPair = 'a';
 constexpr char kLetterPairBits = static_cast<char>(~('a' ^ 'i'));
 constexpr char kOtherLetter = 'v';
 constexpr char kBlankPair = ' ';
 constexpr char kBlankPairBits = static_cast<char>(~(' ' ^ ('\t' | kCaseBit)));
+constexpr char kSectionOpen = '[' | kCaseBit;
 static_assert(kKeys[0][0] == 'V' && kKeys[1][0] == 'A' && kKeys[2][0] == 'I');
 static_assert(std::popcount(static_cast<unsigned>('a' ^ 'i')) == 1);
 
@@ -34,7 +36,7 @@ static_assert(std::popcount(static_cast<unsigned>('a' ^ 'i')) == 1);
 
 bool needs_a_look(char c) {
   auto f = static_cast<char>(c | kCaseBit);
-  return (f & kLetterPairBits) == kLetterPair || f == kOtherLetter ||
+  return (f & kLetterPairBits) == kLetterPair || f == kOtherLetter || f == kSectionOpen ||
          (f & kBlankPairBits) == kBlankPair;
 }
 
@@ -149,7 +151,7 @@ template <typename L>
   typename L::bytes folded = L::with(next, kCaseBit);
   typename L::matches look =
       L::either(L::either(L::equal(L::only(folded, kLetterPairBits), kLetterPair),
-                          L::equal(folded, kOtherLetter)),
+                          L::either(L::equal(folded, kOtherLetter), L::equal(folded, kSectionOpen))),
                 L::equal(L::only(folded, kBlankPairBits), kBlankPair));
   return {
       L::equal(here, '\n'),

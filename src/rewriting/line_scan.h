@@ -14,8 +14,9 @@ namespace trackdice {
 inline constexpr std::array<std::string_view, 3> kKeys = {"Velocity", "Acceleration", "Interval"};
 
 // Whether a line that begins with c needs a look: it may begin with a key, exactly, in
-// another case or after blanks (as the simulator reads keys). A few other bytes (NUL, and
-// letters that differ from those only in case) are let through too: the look decides.
+// another case or after blanks (as the simulator reads keys), or be a section line ("[",
+// after blanks or not). A few other bytes (NUL, "{", and letters that differ from those
+// only in case) are let through too: the look decides.
 bool needs_a_look(char c);
 
 // Finds, in [from, end), the first byte the rewriter must look at: a Ctrl-Z, which ends the

@@ -36,12 +36,12 @@ TEST(LineScanVariants, TheBytewiseLanesComeFirstAndTheScanUsesTheLast) {
   EXPECT_EQ(find_stop(text.data(), end, false), variants.back().find_stop(text.data(), end, false));
 }
 
-TEST(NeedsALook, TakesTheBytesALookalikeKeyLineMayBeginWith) {
+TEST(NeedsALook, TakesTheBytesALookalikeKeyOrASectionLineMayBeginWith) {
   // The few bytes that come along with them are let through too.
-  for (char c : std::string("VAIvai \t\0!()", 12)) {
+  for (char c : std::string("VAIvai \t[\0!(){", 15)) {
     EXPECT_TRUE(needs_a_look(c)) << static_cast<int>(c);
   }
-  for (char c : std::string("XBrx;[\r\n1FQ=\x1A\xD6\xC1\xE1")) {
+  for (char c : std::string("XBrx;]$\r\n1FQ=\x1A\xD6\xC1\xE1\xDB\x7D")) {
     EXPECT_FALSE(needs_a_look(c)) << static_cast<int>(c);
   }
 }
@@ -62,12 +62,15 @@ TEST_P(LineScanWidth, FindStopStopsAtTheLineEndsThatNeedALook) {
       {"lf first, no cr before", "\nxb", false, 0},
       {"key in lower case after crlf", "xb\r\nvel", false, 3},
       {"blank after crlf", "xb\r\n Vel", false, 3},
+      {"section line after crlf", "xb\r\n[Train]", false, 3},
       {"tab after crlf", "xb\r\n\tVel", false, 3},
       {"ctrl-z", "ab\r\ncd\x1A\r\n", false, 6},
       {"ctrl-z first", "\x1A\r\n", true, 0},
       {"ctrl-z before a lone lf", "a\x1A\n", false, 1},
       // A long line puts the stops inside the wide steps, not only in the bytewise tail.
       {"ctrl-z deep in a line", std::string(100, 'x') + "\x1A" + std::string(100, 'x'), false, 100},
+      {"section line deep in a line", std::string(100, 'x') + "\r\n[" + std::string(100, 'x'), false,
+       101},
       {"key letter deep in a line", std::string(100, 'x') + "\r\nI" + std::string(100, 'x'), false,
        101},
       // Letters that share their low four bits with a key letter, with and without the

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "io/text_lines.h"
 #include "rewriting/block_output.h"
@@ -49,11 +50,24 @@ bool put(block_output& out, const char* data, std::size_t size) {
   return out.put({data, size});
 }
 
+constexpr std::size_t kAcceleration = 1;  // in kKeys
+static_assert(kKeys[kAcceleration] == "Acceleration");
+
+// The route's gravity, which the simulator reads in [Route] in any case; it begins with the
+// Acceleration key, and a line that begins with both keeps the route's gravity.
+constexpr std::string_view kGravity = "AccelerationDueToGravity";
+
+// Whether the gravity's name ends before c, as the simulator reads a name.
+bool ends_a_name(char c) {
+  return c == ' ' || c == '\t' || c == '=' || c == '(' || c == ';' || c == '\r' || c == '\n' ||
+         c == kCtrlZ;
+}
+
 // Where the scan stands in the current line; it carries over from one block to the next.
 enum class line_part {
   start,     // nothing of the line seen yet
-  key,       // the line so far is the first `matched` letters of a key
-  watched,   // an ordinary line so far, whose start may look like a key
+  key,       // the line so far is the first `matched` letters of a key (or of the gravity)
+  watched,   // an ordinary line so far, whose start may be read as something that matters
   body,      // an ordinary line, copied as it is
   replaced,  // a key line whose replacement is written; the rest is dropped
 };
@@ -62,13 +76,35 @@ struct scan_state {
   line_part part = line_part::start;
   std::size_t key = kNoKey;
   std::size_t matched = 0;
-  std::size_t held = 0;            // key letters from earlier blocks, not yet written
-  bool after_cr = false;           // the last byte of the previous block was a CR
-  bool ended = false;              // a Ctrl-Z was met: nothing after it is text
-  std::uint64_t block_offset = 0;  // where the current block begins in the route
-  std::uint64_t line_offset = 0;   // where the current line begins, once it has been looked at
-  lookalike_watch watch;
+  bool gravity_possible = false;        // the key line may still be the route's gravity
+  // A key line's bytes from earlier blocks, not yet written. The output may refer to them
+  // until the block is written, so a line held back at the end of the block takes the
+  // other buffer than the one that the block's first line may have written from.
+  std::array<std::array<char, kGravity.size()>, 2> held_buffers{};
+  std::size_t held_in = 0;
+  std::size_t held = 0;  // how many
+  char* held_bytes() { return held_buffers[held_in].data(); }
+  bool after_cr = false;                // the last byte of the previous block was a CR
+  bool ended = false;                   // a Ctrl-Z was met: nothing after it is text
+  std::uint64_t block_offset = 0;       // where the current block begins in the route
+  std::uint64_t line_offset = 0;        // where the current line begins, once looked at
+  std::uint64_t text_end = 0;           // where a Ctrl-Z ended the text
+  // The sections, as the simulator reads them.
+  bool description = true;              // no line has ended the route's description yet
+  section_name section = section_name::other;
+  bool section_seen = false;
+  bool in_first_train = false;
+  std::uint64_t first_section = 0;
+  std::uint64_t train_end = 0;
+  // The train ahead's keys: past their place, they go before the next line that begins.
+  bool addition_waiting = false;
+  bool addition_due = false;
+  line_watch watch;
   route_findings findings;
+
+  // The description (for "$" lines) and [Route] (for RunInterval) are read line by line;
+  // elsewhere only the lines the scan stops at are.
+  bool every_line() const { return description || section == section_name::route || addition_due; }
 };
 
 void note_lookalike(scan_state& scan) {
@@ -78,8 +114,48 @@ void note_lookalike(scan_state& scan) {
   ++scan.findings.lookalike_count;
 }
 
+void enter_section(scan_state& scan, section_name name) {
+  if (!scan.section_seen) scan.first_section = scan.line_offset;
+  scan.section_seen = true;
+  if (scan.in_first_train) scan.train_end = scan.line_offset;
+  scan.in_first_train = name == section_name::train && !scan.findings.train_section;
+  if (name == section_name::train) scan.findings.train_section = true;
+  scan.section = name;
+}
+
+// What a watched line turned out to be.
+void take_verdict(scan_state& scan) {
+  const line_watch& watch = scan.watch;
+  if (watch.ends_description()) scan.description = false;
+  switch (watch.result()) {
+    case line_watch::verdict::lookalike:
+      note_lookalike(scan);
+      break;
+    case line_watch::verdict::run_interval:
+      scan.findings.run_interval = true;
+      break;
+    case line_watch::verdict::section:
+      if (!scan.description) enter_section(scan, watch.section());
+      break;
+    case line_watch::verdict::undecided:
+    case line_watch::verdict::other:
+      break;
+  }
+}
+
+void start_watch(scan_state& scan) {
+  scan.watch.start(scan.description, scan.section == section_name::route);
+}
+
 const char* find_byte(const char* from, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+}
+
+// The first LF or Ctrl-Z in [from, end), or null: the next line, whatever it begins with.
+const char* find_line_end(const char* from, const char* end) {
+  const char* newline = find_byte(from, end, '\n');
+  const char* text_end = find_byte(from, newline == nullptr ? end : newline, kCtrlZ);
+  return text_end != nullptr ? text_end : newline;
 }
 
 // Copies the lines from `from` on that need only a CR before their LF, as a route written
@@ -103,16 +179,23 @@ const char* copy_plain_lines(block_output& out, const char* from, const char* en
   }
 }
 
+// The texts the rewrite writes: each key's replacement line, and the train ahead's keys.
+struct written_lines {
+  std::array<std::string, 3> replacements;
+  std::string addition;
+};
+
 // Copies [begin, end) to out, or the part of it in front of a Ctrl-Z. The scan looks for
 // the Ctrl-Z as it goes, so that the block is read once.
 bool rewrite_block(scan_state& scan, const char* begin, const char* end,
-                   const std::array<std::string, 3>& replacements, block_output& out) {
+                   const written_lines& lines, block_output& out) {
   const char* p = begin;
   const char* run = begin;  // [run, p) is copied unchanged
   auto end_text_at = [&](const char* text_end) {
     end = text_end;
     p = text_end;
     scan.ended = true;
+    scan.text_end = scan.block_offset + static_cast<std::uint64_t>(text_end - begin);
   };
   while (p < end) {
     switch (scan.part) {
@@ -122,15 +205,24 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           break;
         }
         scan.line_offset = scan.block_offset + static_cast<std::uint64_t>(p - begin);
+        if (scan.addition_due) {
+          if (!put(out, run, static_cast<std::size_t>(p - run)) || !out.put(lines.addition)) {
+            return false;
+          }
+          run = p;
+          scan.addition_due = false;
+        }
         scan.key = key_of_first_letter(*p);
         if (scan.key == kNoKey) {
-          scan.part = needs_a_look(*p) ? line_part::watched : line_part::body;
-          scan.watch.start();
+          scan.part = needs_a_look(*p) || scan.every_line() ? line_part::watched : line_part::body;
+          start_watch(scan);
           break;
         }
         scan.part = line_part::key;
         scan.matched = 0;
         scan.held = 0;
+        scan.gravity_possible = scan.key == kAcceleration && !scan.description &&
+                                scan.section == section_name::route;
         [[fallthrough]];
       case line_part::key: {
         std::string_view key = kKeys[scan.key];
@@ -138,28 +230,45 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           ++p;
           ++scan.matched;
         }
+        if (scan.matched >= key.size() && scan.gravity_possible) {
+          while (p < end && scan.matched < kGravity.size() &&
+                 ascii_lower(*p) == ascii_lower(kGravity[scan.matched])) {
+            ++p;
+            ++scan.matched;
+          }
+        }
         const char* line_begin = p - (scan.matched - scan.held);
-        if (scan.matched == key.size()) {
+        bool is_key = scan.matched >= key.size();
+        if (p == end && !(is_key && !scan.gravity_possible)) {
+          // The block ends inside what may still be a key, or the gravity: held back.
+          if (!put(out, run, static_cast<std::size_t>(line_begin - run))) return false;
+          if (scan.held == 0) scan.held_in ^= 1;
+          std::copy(line_begin, end, scan.held_bytes() + scan.held);
+          run = end;
+          scan.held = scan.matched;
+          break;
+        }
+        if (is_key && (!scan.gravity_possible || scan.matched < kGravity.size() ||
+                       !ends_a_name(*p))) {
           scan.findings.replaced[scan.key] = true;
           if (!put(out, run, static_cast<std::size_t>(line_begin - run)) ||
-              !out.put(replacements[scan.key])) {
+              !out.put(lines.replacements[scan.key])) {
             return false;
           }
           run = p;
           scan.part = line_part::replaced;
           break;
         }
-        if (p == end) {  // the block ends inside what may still be a key
-          if (!put(out, run, static_cast<std::size_t>(line_begin - run))) return false;
-          run = end;
-          scan.held = scan.matched;
+        // Not a key after all, or the route's gravity: the bytes held back belong to a line
+        // copied as it is. They come before this block, so run still starts at begin.
+        if (scan.held > 0 && !put(out, scan.held_bytes(), scan.held)) return false;
+        if (is_key) {
+          scan.findings.gravity_kept = true;
+          scan.part = line_part::body;
           break;
         }
-        // Not a key after all: the letters held back belong to an ordinary line. They
-        // come before this block, so run still starts at begin. The line may still look
-        // like a key in another case.
-        if (scan.held > 0 && !put(out, key.data(), scan.held)) return false;
-        scan.watch.start();
+        // The line may still look like a key in another case.
+        start_watch(scan);
         (void)scan.watch.look(key.substr(0, scan.matched));
         scan.part = line_part::watched;
         break;
@@ -167,13 +276,14 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
       case line_part::watched:
         // Only looked at: the bytes stay in the run that is copied.
         p += scan.watch.look({p, static_cast<std::size_t>(end - p)});
-        if (scan.watch.result() == lookalike_watch::verdict::undecided) break;
-        if (scan.watch.result() == lookalike_watch::verdict::lookalike) note_lookalike(scan);
+        if (scan.watch.result() == line_watch::verdict::undecided) break;
+        take_verdict(scan);
         scan.part = line_part::body;
         break;
       case line_part::body: {
         bool cr_before = p > begin ? p[-1] == '\r' : scan.after_cr;
-        const char* newline = find_stop(p, end, cr_before);
+        bool every_line = scan.every_line();
+        const char* newline = every_line ? find_line_end(p, end) : find_stop(p, end, cr_before);
         if (newline == nullptr) {
           p = end;
           break;
@@ -194,7 +304,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           // Likely the first of many such lines (a route saved on Linux): they are copied
           // in one go. The copy never passes an LF before a key letter, so wherever it
           // stops the scan can go on as within a line.
-          const char* copied = copy_plain_lines(out, run, end);
+          const char* copied = every_line ? run : copy_plain_lines(out, run, end);
           if (copied == nullptr) return false;
           if (copied != run) {
             run = copied;
@@ -207,10 +317,9 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
         break;
       }
       case line_part::replaced: {
-        const char* newline = find_byte(p, end, '\n');
-        const char* text_end = find_byte(p, newline == nullptr ? end : newline, kCtrlZ);
-        if (text_end != nullptr) {
-          end_text_at(text_end);
+        const char* newline = find_line_end(p, end);
+        if (newline != nullptr && *newline == kCtrlZ) {
+          end_text_at(newline);
           run = end;
           break;
         }
@@ -226,19 +335,45 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
 }
 
 // The data has ended: a line cut short still gets its line end.
-bool finish_last_line(const scan_state& scan, block_output& out) {
+bool finish_last_line(scan_state& scan, const written_lines& lines, block_output& out) {
   switch (scan.part) {
     case line_part::start:
     case line_part::replaced:
       return true;
     case line_part::key:
-      return put(out, kKeys[scan.key].data(), scan.held) && out.put(kLineEnd);
+      if (scan.matched >= kKeys[scan.key].size() && scan.matched < kGravity.size()) {
+        scan.findings.replaced[scan.key] = true;
+        return out.put(lines.replacements[scan.key]);
+      }
+      if (scan.matched == kGravity.size()) scan.findings.gravity_kept = true;
+      return put(out, scan.held_bytes(), scan.held) && out.put(kLineEnd);
     case line_part::watched:
+      scan.watch.end();
+      take_verdict(scan);
+      return out.put(kLineEnd);
     case line_part::body:
       return out.put(kLineEnd);
   }
   return true;
 }
+
+// Where the first [Train] section ends, and where the first section line is, now that the
+// whole text has been read.
+void place_train_keys(scan_state& scan, std::uint64_t text_end) {
+  if (scan.in_first_train) scan.train_end = text_end;
+  if (scan.findings.train_section) {
+    scan.findings.train_keys_at = scan.train_end;
+  } else {
+    scan.findings.train_keys_at = scan.section_seen ? scan.first_section : text_end;
+  }
+}
+
+// Writes nothing: the scan before the questions needs only what the rewrite finds.
+class discarding_sink final : public byte_sink {
+ public:
+  io_result<> write(const char*, std::size_t) override { return {}; }
+  io_result<> write_pieces(std::span<const std::string_view>) override { return {}; }
+};
 
 }  // namespace
 
@@ -249,17 +384,44 @@ std::string rewrite_line(std::string_view line, const traffic_parameters& values
   return std::string(line);
 }
 
+bool has_train_ahead(const route_findings& found) {
+  return found.replaced[2] || found.run_interval;
+}
+
+train_addition train_to_add(const route_findings& scanned) {
+  if (has_train_ahead(scanned)) return {};
+  train_addition addition;
+  for (std::size_t k = 0; k < kKeys.size(); ++k) addition.keys[k] = !scanned.replaced[k];
+  addition.make_section = !scanned.train_section;
+  addition.at = scanned.train_keys_at;
+  return addition;
+}
+
 rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
                               const traffic_parameters& values, std::size_t block_size) {
-  std::array<std::string, 3> replacements;
+  return rewrite_stream(route, output, values, train_addition{}, block_size);
+}
+
+rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
+                              const traffic_parameters& values, const train_addition& addition,
+                              std::size_t block_size) {
+  written_lines lines;
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
+    lines.replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
+  }
+  bool adding = addition.keys != key_set{};
+  if (adding) {
+    if (addition.make_section) lines.addition = "[Train]" + std::string(kLineEnd);
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+      if (addition.keys[k]) lines.addition += lines.replacements[k];
+    }
   }
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
   // Room for a block whose every line end gains a CR, so that a block is one write; the
   // writes keep to whole write units (or whole blocks, when blocks are smaller).
   block_output out(output, 2 * block_size, std::min(kWriteUnit, block_size));
   scan_state scan;
+  scan.addition_waiting = adding;
   for (;;) {
     io_result<std::size_t> got = route.read(block.get(), block_size);
     if (!got.ok()) {
@@ -268,17 +430,44 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
     }
     if (got.value == 0) break;
     const char* begin = block.get();
+    const char* end = begin + got.value;
+    // The train ahead's keys are due from their place on: the block is taken in two.
+    if (scan.addition_waiting && addition.at - scan.block_offset < got.value) {
+      const char* place = begin + (addition.at - scan.block_offset);
+      if (!rewrite_block(scan, begin, place, lines, out)) {
+        return {rewrite_outcome::write_failed, out.status().error, {}};
+      }
+      if (!out.release()) return {rewrite_outcome::write_failed, out.status().error, {}};
+      scan.block_offset += static_cast<std::uint64_t>(place - begin);
+      begin = place;
+      scan.addition_waiting = false;
+      scan.addition_due = true;
+    }
     // The output refers into the block, which the next read overwrites.
-    if (!rewrite_block(scan, begin, begin + got.value, replacements, out) || !out.release()) {
+    if ((!scan.ended && !rewrite_block(scan, begin, end, lines, out)) || !out.release()) {
       return {rewrite_outcome::write_failed, out.status().error, {}};
     }
-    scan.block_offset += got.value;
+    scan.block_offset += static_cast<std::uint64_t>(end - begin);
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
   }
-  if (!finish_last_line(scan, out) || !out.flush()) {
+  if (!finish_last_line(scan, lines, out)) {
     return {rewrite_outcome::write_failed, out.status().error, {}};
   }
+  if ((scan.addition_waiting || scan.addition_due) && !out.put(lines.addition)) {
+    return {rewrite_outcome::write_failed, out.status().error, {}};
+  }
+  if (!out.flush()) return {rewrite_outcome::write_failed, out.status().error, {}};
+  if (adding) {
+    scan.findings.added = addition.keys;
+    scan.findings.train_section_made = addition.make_section;
+  }
+  place_train_keys(scan, scan.ended ? scan.text_end : scan.block_offset);
   return {rewrite_outcome::complete, 0, std::move(scan.findings)};
+}
+
+rewrite_result scan_route(byte_source& route, std::size_t block_size) {
+  discarding_sink nowhere;
+  return rewrite_stream(route, nowhere, traffic_parameters{}, block_size);
 }
 
 }  // namespace trackdice

@@ -1,5 +1,7 @@
 // The route rewriter: a streaming copy of a route in which every line that begins with
-// Velocity, Acceleration or Interval carries the drawn value instead.
+// Velocity, Acceleration or Interval carries the drawn value instead, but the route's
+// gravity ([Route] AccelerationDueToGravity); and, when asked, the keys of a train ahead
+// written into a route that has none.
 #pragma once
 
 #include <array>
@@ -38,12 +40,41 @@ struct lookalike_line {
   bool operator==(const lookalike_line&) const = default;
 };
 
-// What the user may want to know of the route after the run.
+// A flag for each key in kKeys.
+using key_set = std::array<bool, 3>;
+
+// What the user may want to know of the route after the run, and what a train ahead needs.
 struct route_findings {
-  std::array<bool, 3> replaced{};          // by key in kKeys: some line began with it
+  key_set replaced{};                      // some line began with the key and was replaced
   std::vector<lookalike_line> lookalikes;  // the first kLookalikesKept, in route order
   std::size_t lookalike_count = 0;         // all of them
+  bool gravity_kept = false;    // a [Route] AccelerationDueToGravity line, copied as it is
+  bool run_interval = false;    // a [Route] RunInterval line: a train ahead, left as it is
+  bool train_section = false;   // the route has a [Train] section line
+  // Where a train ahead's keys go: where the first [Train] section ends (at the next
+  // section line, or the end of the text); with no [Train] section, the first section
+  // line, or the end of the text when there is none.
+  std::uint64_t train_keys_at = 0;
+  key_set added{};              // keys written in, as rewrite_stream was asked to
+  bool train_section_made = false;
 };
+
+// Whether the simulator runs a train ahead on the route: some line begins with Interval,
+// or [Route] sets RunInterval (the same setting, which the line rules leave as it is).
+bool has_train_ahead(const route_findings& found);
+
+// What rewrite_stream is asked to write into the route besides the line rules.
+struct train_addition {
+  key_set keys{};              // in kKeys order, each as a replaced line is written
+  bool make_section = false;   // "[Train]" goes first
+  std::uint64_t at = 0;        // before the first line that begins here or later, else at the end
+};
+
+// The keys a route found by scan_route lacks, to give it a train ahead: none when it has
+// one already; otherwise each key no line begins with, at the end of its [Train] section,
+// or in a [Train] section of their own before its first section line (after its
+// description), or at its end when it has no section line.
+train_addition train_to_add(const route_findings& scanned);
 
 enum class rewrite_outcome { complete, read_failed, write_failed };
 
@@ -56,9 +87,17 @@ struct rewrite_result {
 // Copies route to output, block_size bytes at a time in and out (block_size >= 1), in the
 // text convention: every line end written is CR LF, a last line without one gets one, and
 // reading stops at a Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes
-// what the user may want to know on the way, at no cost to the copy.
+// what the user may want to know on the way, at no cost to the copy. With keys in
+// `addition`, writes them in where it says.
 rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
                               const traffic_parameters& values,
                               std::size_t block_size = kRewriteBlockSize);
+rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
+                              const traffic_parameters& values, const train_addition& addition,
+                              std::size_t block_size = kRewriteBlockSize);
+
+// Reads the whole route by the same rules and writes nothing: what the route has, before
+// any question is asked (read_failed or complete).
+rewrite_result scan_route(byte_source& route, std::size_t block_size = kRewriteBlockSize);
 
 }  // namespace trackdice
