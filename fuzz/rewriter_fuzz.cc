@@ -1,5 +1,6 @@
 // Arbitrary bytes as a route, in blocks of 1 byte to 64 KiB: the streaming rewrite must
-// give exactly what a deliberately naive rewrite gives, and find the same lines to note.
+// give exactly what a deliberately naive rewrite gives, and find the same lines to note;
+// and so must the rewrite that writes a train ahead into a route that has none.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <string_view>
 
 #include "io/memory_stream.h"
-#include "plain_lines.h"
 
 using namespace trackdice;
 #include "rewriting/route_rewriter.h"
@@ -15,38 +15,131 @@ using namespace trackdice;
 namespace {
 
 const traffic_parameters kValues{68, 11, 272};
+const char* const kKeyNames[] = {"Velocity", "Acceleration", "Interval"};
+const char* const kKeyLines[] = {"Velocity=68", "Acceleration=1.1", "Interval=272"};
 
-// The whole route in memory, split into lines, each line tried against each key.
-std::string naive_rewrite(const std::string& text) {
-  std::string written;
-  for (std::string line : plain_lines(text)) {
-    if (line.rfind("Velocity", 0) == 0) {
-      line = "Velocity=68";
-    } else if (line.rfind("Acceleration", 0) == 0) {
-      line = "Acceleration=1.1";
-    } else if (line.rfind("Interval", 0) == 0) {
-      line = "Interval=272";
-    }
-    written += line + "\r\n";
-  }
-  return written;
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
 }
 
-// Whether a line may read as a key without beginning exactly with it: blanks, the key in
-// any case, blanks, "=".
-bool looks_like_a_key(const std::string& line) {
-  for (const char* key : {"Velocity", "Acceleration", "Interval"}) {
+std::string trimmed(const std::string& text, const char* blanks) {
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Whether a line reads as `word` without beginning exactly with a key: blanks, the word
+// in any case, blanks, "=".
+bool reads_as(const std::string& line, const std::string& word) {
+  for (const char* key : kKeyNames) {
     if (line.rfind(key, 0) == 0) return false;
   }
   std::size_t at = line.find_first_not_of(" \t");
-  for (std::string key : {"velocity", "acceleration", "interval"}) {
-    if (at == std::string::npos || line.size() - at < key.size()) continue;
-    std::string word = line.substr(at, key.size());
-    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    std::size_t after = line.find_first_not_of(" \t", at + key.size());
-    if (word == key && after != std::string::npos && line[after] == '=') return true;
+  if (at == std::string::npos || line.size() - at < word.size()) return false;
+  std::size_t after = line.find_first_not_of(" \t", at + word.size());
+  return lower(line.substr(at, word.size())) == word && after != std::string::npos &&
+         line[after] == '=';
+}
+
+bool looks_like_a_key(const std::string& line) {
+  return reads_as(line, "velocity") || reads_as(line, "acceleration") ||
+         reads_as(line, "interval");
+}
+
+// A line that begins with the route's gravity, read as the simulator reads a name.
+bool is_gravity(const std::string& line) {
+  if (line.rfind("Acceleration", 0) != 0 || lower(line.substr(0, 24)) != "accelerationduetogravity") {
+    return false;
   }
-  return false;
+  return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
+}
+
+// The whole route read line by line, the sections as the simulator reads them.
+struct naive_result {
+  std::string written;
+  std::size_t lookalikes = 0;
+  std::array<bool, 3> replaced{};
+  bool gravity_kept = false;
+  bool run_interval = false;
+  bool train_section = false;
+  std::uint64_t train_keys_at = 0;
+};
+
+naive_result naive_rewrite(const std::string& route, const train_addition& addition) {
+  naive_result r;
+  std::string added;
+  if (addition.keys != key_set{}) {
+    if (addition.make_section) added = "[Train]\r\n";
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (addition.keys[k]) added += std::string(kKeyLines[k]) + "\r\n";
+    }
+  }
+  const std::string text = route.substr(0, route.find('\x1A'));
+  bool description = true;
+  std::string section;
+  bool section_seen = false;
+  bool in_first_train = false;
+  std::uint64_t first_section = 0;
+  std::uint64_t train_end = 0;
+  // The text convention as plainly as it can be read: cut at a Ctrl-Z, split at each LF,
+  // one CR before an LF dropped.
+  for (std::size_t offset = 0, next = 0; offset < text.size(); offset = next) {
+    std::size_t newline = text.find('\n', offset);
+    next = newline == std::string::npos ? text.size() : newline + 1;
+    std::string line = text.substr(offset, newline == std::string::npos ? std::string::npos
+                                                                         : newline - offset);
+    if (newline != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!added.empty() && offset >= addition.at) {
+      r.written += added;
+      added.clear();
+    }
+    // A ";" before any "=" starts a comment.
+    std::size_t semicolon = line.find(';');
+    std::string cut = semicolon < line.find('=') ? line.substr(0, semicolon) : line;
+    if (description && ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) ||
+                        line.rfind("$", 0) == 0)) {
+      description = false;
+    }
+    std::string head = trimmed(cut, " \t");
+    std::string tail = trimmed(head, " \t\r");
+    if (!description && head.rfind("[", 0) == 0 && tail.size() >= 2 && tail.back() == ']') {
+      std::string name = lower(trimmed(tail.substr(1, tail.size() - 2), " \t\r"));
+      if (!section_seen) first_section = offset;
+      section_seen = true;
+      if (in_first_train) train_end = offset;
+      in_first_train = name == "train" && !r.train_section;
+      r.train_section = r.train_section || name == "train";
+      section = name;
+    }
+    bool in_route = !description && section == "route";
+    if (in_route && reads_as(line, "runinterval")) r.run_interval = true;
+    if (looks_like_a_key(line)) ++r.lookalikes;
+    std::string written = line;
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (line.rfind(kKeyNames[k], 0) != 0) continue;
+      if (k == 1 && in_route && is_gravity(line)) {
+        r.gravity_kept = true;
+      } else {
+        written = kKeyLines[k];
+        r.replaced[k] = true;
+      }
+      break;
+    }
+    r.written += written + "\r\n";
+  }
+  r.written += added;
+  if (in_first_train) train_end = text.size();
+  r.train_keys_at = r.train_section ? train_end : section_seen ? first_section : text.size();
+  return r;
+}
+
+bool same(const rewrite_result& result, const naive_result& naive, const std::string& written) {
+  const route_findings& found = result.findings;
+  return result.outcome == rewrite_outcome::complete && written == naive.written &&
+         found.lookalike_count == naive.lookalikes && found.replaced == naive.replaced &&
+         found.gravity_kept == naive.gravity_kept && found.run_interval == naive.run_interval &&
+         found.train_section == naive.train_section && found.train_keys_at == naive.train_keys_at;
 }
 
 }  // namespace
@@ -58,18 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_source source(route, 1 + size % 5000);
   memory_sink sink;
   rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
-  if (result.outcome != rewrite_outcome::complete) std::abort();
-  if (sink.text() != naive_rewrite(route)) std::abort();
-  // The notes' findings come from the same scan and must not miss or invent a line.
-  std::size_t lookalikes = 0;
-  std::array<bool, 3> replaced{};
-  const char* keys[] = {"Velocity", "Acceleration", "Interval"};
-  for (const std::string& line : plain_lines(route)) {
-    if (looks_like_a_key(line)) ++lookalikes;
-    for (std::size_t k = 0; k < 3; ++k) replaced[k] = replaced[k] || line.rfind(keys[k], 0) == 0;
-  }
-  if (result.findings.lookalike_count != lookalikes || result.findings.replaced != replaced) {
-    std::abort();
-  }
+  naive_result naive = naive_rewrite(route, {});
+  if (!same(result, naive, sink.text())) std::abort();
+  // The keys a train ahead lacks, written where the scan says.
+  memory_source scanned_source(route, 1 + size % 3000);
+  rewrite_result scanned = scan_route(scanned_source, block_size);
+  train_addition addition = train_to_add(scanned.findings);
+  memory_source again(route, 1 + size % 7000);
+  memory_sink with_train;
+  rewrite_result added = rewrite_stream(again, with_train, kValues, addition, block_size);
+  if (!same(added, naive_rewrite(route, addition), with_train.text())) std::abort();
   return 0;
 }

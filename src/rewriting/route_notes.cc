@@ -71,11 +71,19 @@ std::vector<located_line> locate(byte_source& route, const std::vector<lookalike
 
 void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
                              const route_findings& found) {
+  // What the route has instead, where it has something the line rules leave as it is.
+  const std::array<std::string_view, 3> kept = {
+      "",
+      found.gravity_kept ? " (its AccelerationDueToGravity line in [Route] is the route's "
+                           "gravity, which is left as it is)"
+                         : "",
+      found.run_interval ? " (its RunInterval line in [Route] is left as it is)" : "",
+  };
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    if (found.replaced[k]) continue;
+    if (found.replaced[k] || found.added[k]) continue;
     write_line(notes, "note: \"" + shown_text(route_name) + "\" has no line beginning with " +
-                          std::string(kKeys[k]) + ", so " + std::string(kAnswers[k]) +
-                          " you chose changes nothing in random.rw.");
+                          std::string(kKeys[k]) + std::string(kept[k]) + ", so " +
+                          std::string(kAnswers[k]) + " you chose changes nothing in random.rw.");
   }
 }
 

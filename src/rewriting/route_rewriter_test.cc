@@ -370,3 +370,225 @@ TEST(RewriteStream, StopsReadingAtCtrlZ) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+TEST(RewriteStream, KeepsTheRoutesGravityAtEveryBlockSize) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string written;  // empty: the route as it is, with CR LF line ends
+    bool gravity_kept;
+  };
+  const std::string gravity = "AccelerationDueToGravity=9.8\r\n";
+  const std::string replaced = "Acceleration=1.1\r\n";
+  const std::vector<row> rows = {
+      {"in [Route]", "[Route]\r\n" + gravity, "", true},
+      {"lf line ends", "[Route]\n" + gravity, "", true},
+      {"section in another case, with blanks", "[ rOUTE ]\t\r\n" + gravity, "", true},
+      {"section line with a comment", "[Route] ; the line's own\r\n" + gravity, "", true},
+      {"section line after blanks", "[Train]\r\n  [Route]\r\n" + gravity, "", true},
+      {"name in another case", "[Route]\r\nAccelerationdueTOgravity = 9.8\r\n", "", true},
+      {"arguments in parentheses", "[Route]\r\nAccelerationDueToGravity(9.8)\r\n", "", true},
+      {"name alone, no line end", "[Route]\r\nAccelerationDueToGravity", "", true},
+      {"ctrl-z after the name",
+       "[Route]\r\nAccelerationDueToGravity\x1A",
+       "[Route]\r\nAccelerationDueToGravity\r\n",
+       true},
+      {"description ended by a directive", "Mine\r\n$Include(a.rw)\r\n [Route]\r\n" + gravity, "",
+       true},
+      {"description ended by a line that is no section", "[Notes] on it\r\n [Route]\r\n" + gravity,
+       "", true},
+      {"in [Train]", "[Train]\r\n" + gravity, "[Train]\r\n" + replaced, false},
+      {"in a later section", "[Route]\r\n[Railway]\r\n" + gravity, "[Route]\r\n[Railway]\r\n" + replaced,
+       false},
+      {"before any section", gravity + "[Route]\r\n", replaced + "[Route]\r\n", false},
+      {"blank-led section line in the description", " [Route]\r\n" + gravity,
+       " [Route]\r\n" + replaced, false},
+      {"not a section line", "[Train]\r\n[Route] x\r\n" + gravity,
+       "[Train]\r\n[Route] x\r\n" + replaced, false},
+      {"a longer name", "[Route]\r\nAccelerationDueToGravityX=1\r\n", "[Route]\r\n" + replaced,
+       false},
+      {"a shorter name", "[Route]\r\nAccelerationDue=1\r\n", "[Route]\r\n" + replaced, false},
+      {"the acceleration itself", "[Route]\r\nAcceleration=0.5\r\n", "[Route]\r\n" + replaced, false},
+      {"blank before the name: left as ever", "[Route]\r\n " + gravity, "", false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string expected = r.written;
+    if (expected.empty()) {
+      for (const auto& [offset, line] : plain_lines(r.route)) expected += line + "\r\n";
+    }
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(block_size);
+      memory_source source(r.route);
+      memory_sink sink;
+      rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
+      ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+      EXPECT_EQ(sink.text(), expected);
+      EXPECT_EQ(result.findings.gravity_kept, r.gravity_kept);
+      EXPECT_EQ(result.findings.replaced[1], expected.find(replaced) != std::string::npos);
+    }
+  }
+}
+
+// The route rewritten with the keys that scan_route says it lacks.
+rewrite_result rewritten_with_train(const std::string& route, std::size_t block_size,
+                                    std::string& written) {
+  memory_source first(route);
+  rewrite_result scanned = scan_route(first, block_size);
+  EXPECT_EQ(scanned.outcome, rewrite_outcome::complete);
+  memory_source again(route);
+  memory_sink sink;
+  rewrite_result result =
+      rewrite_stream(again, sink, kValues, train_to_add(scanned.findings), block_size);
+  EXPECT_EQ(result.outcome, rewrite_outcome::complete);
+  written = sink.text();
+  return result;
+}
+
+TEST(RewriteStream, WritesATrainAheadIntoARouteThatHasNoneAtEveryBlockSize) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string written;
+    key_set added;
+    bool section_made;
+  };
+  const std::string keys = "Velocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
+  const std::string train = "[Train]\r\n" + keys;
+  const key_set all = {true, true, true};
+  const key_set none = {};
+  const std::vector<row> rows = {
+      {"at the end of [Train]",
+       "About it\r\n[Train]\r\nFolder=x\r\n\r\n[Railway]\r\n0,Rail\r\n",
+       "About it\r\n[Train]\r\nFolder=x\r\n\r\n" + keys + "[Railway]\r\n0,Rail\r\n", all, false},
+      {"lf line ends", "[Train]\nFolder=x\n[Railway]\n",
+       "[Train]\r\nFolder=x\r\n" + keys + "[Railway]\r\n", all, false},
+      {"[Train] last, no line end", "[Railway]\r\n0\r\n[Train]\r\nFolder=x",
+       "[Railway]\r\n0\r\n[Train]\r\nFolder=x\r\n" + keys, all, false},
+      {"[Train] with a comment, blanks and another case", "[ train ] ; ahead\r\nx\r\n  [Railway]\r\n",
+       "[ train ] ; ahead\r\nx\r\n" + keys + "  [Railway]\r\n", all, false},
+      {"the first of two [Train] sections", "[Train]\r\na\r\n[Railway]\r\n[Train]\r\nb\r\n",
+       "[Train]\r\na\r\n" + keys + "[Railway]\r\n[Train]\r\nb\r\n", all, false},
+      {"a [Train] line that is no section line", "[Train]\r\n[Railway] x\r\n",
+       "[Train]\r\n[Railway] x\r\n" + keys, all, false},
+      {"no [Train]: made before the first section, the description first",
+       "My route\r\n\r\n[Route]\r\nAccelerationDueToGravity=9.8\r\n[Railway]\r\n0\r\n",
+       "My route\r\n\r\n" + train + "[Route]\r\nAccelerationDueToGravity=9.8\r\n[Railway]\r\n0\r\n",
+       all, true},
+      {"no [Train], no description", "[Railway]\r\n0\r\n", train + "[Railway]\r\n0\r\n", all, true},
+      {"no section line at all", "just text\n", "just text\r\n" + train, all, true},
+      {"an empty route", "", train, all, true},
+      {"the text ends at a ctrl-z",
+       "[Train]\r\nx\x1A"
+       "[Railway]\r\n",
+       "[Train]\r\nx\r\n" + keys, all, false},
+      {"a velocity: the others are added", "[Train]\r\nVelocity=40\r\n[Railway]\r\n",
+       "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n[Railway]\r\n",
+       {false, true, true}, false},
+      {"an acceleration in a later section", "[Train]\r\n[Railway]\r\nAcceleration=2\r\n",
+       "[Train]\r\nVelocity=68\r\nInterval=272\r\n[Railway]\r\nAcceleration=1.1\r\n",
+       {true, false, true}, false},
+      {"an interval: nothing added", "[Train]\r\nInterval=300\r\n", "[Train]\r\nInterval=272\r\n",
+       none, false},
+      {"RunInterval in [Route]: nothing added", "[Route]\r\n runinterval = 300\r\n[Train]\r\n",
+       "[Route]\r\n runinterval = 300\r\n[Train]\r\n", none, false},
+      {"RunInterval elsewhere does not count", "[Train]\r\nRunInterval=300\r\n",
+       "[Train]\r\nRunInterval=300\r\n" + keys, all, false},
+      {"an interval in another case does not count, and comes before",
+       "[Train]\r\n interval = 300\r\n", "[Train]\r\n interval = 300\r\n" + keys, all, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(block_size);
+      std::string written;
+      rewrite_result result = rewritten_with_train(r.route, block_size, written);
+      EXPECT_EQ(written, r.written);
+      EXPECT_EQ(result.findings.added, r.added);
+      EXPECT_EQ(result.findings.train_section_made, r.section_made && r.added != none);
+    }
+  }
+}
+
+TEST(RewriteStream, WithoutAnAdditionWritesWhatItWroteBefore) {
+  // A route with no train ahead rewritten without the request keeps to the line rules.
+  const std::string route = "About\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n";
+  for (std::size_t block_size : kBlockSizes) {
+    EXPECT_EQ(rewritten(route, block_size), route);
+  }
+}
+
+TEST(ScanRoute, FindsWhatATrainAheadNeedsBeforeTheQuestions) {
+  struct row {
+    const char* name;
+    std::string route;
+    bool train_ahead;
+    key_set keys;
+    bool make_section;
+    std::uint64_t at;
+  };
+  const std::vector<row> rows = {
+      {"all three keys", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\nInterval=3\r\n", true, {}, false,
+       0},
+      {"an interval alone", "[Train]\r\nInterval=3\r\n", true, {}, false, 0},
+      {"RunInterval in [Route]", "[Route]\r\nRunInterval=300\r\n", true, {}, false, 0},
+      {"RunInterval in the description", "RunInterval=300\r\n[Route]\r\n", false,
+       {true, true, true}, true, 17},
+      {"no keys, a [Train] section", "[Train]\r\nx\r\n[Railway]\r\n", false, {true, true, true},
+       false, 12},
+      {"a velocity only", "Velocity=1\r\n", false, {false, true, true}, true, 12},
+      {"the text ends at a ctrl-z", "[Train]\r\n\x1Ax", false, {true, true, true}, false, 9},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(block_size);
+      memory_source source(r.route);
+      rewrite_result scanned = scan_route(source, block_size);
+      ASSERT_EQ(scanned.outcome, rewrite_outcome::complete);
+      EXPECT_EQ(has_train_ahead(scanned.findings), r.train_ahead);
+      train_addition addition = train_to_add(scanned.findings);
+      EXPECT_EQ(addition.keys, r.keys);
+      if (r.train_ahead) continue;
+      EXPECT_EQ(addition.make_section, r.make_section);
+      EXPECT_EQ(addition.at, r.at);
+    }
+  }
+}
+
+TEST(ScanRoute, ReportsAFailedRead) {
+  memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, EIO);
+  rewrite_result result = scan_route(source, 4);
+  EXPECT_EQ(result.outcome, rewrite_outcome::read_failed);
+  EXPECT_EQ(result.error, EIO);
+}
+
+TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
+  // The route may change between the scan and the rewrite: a place inside a line puts the
+  // keys before the next line, and a place past the end at the end.
+  struct row {
+    std::string route;
+    std::uint64_t at;
+    std::string written;
+  };
+  const std::vector<row> rows = {
+      {"abcdef\r\nx\r\n", 3, "abcdef\r\nInterval=272\r\nx\r\n"},
+      {"ab\r\n", 10, "ab\r\nInterval=272\r\n"},
+  };
+  for (const auto& [route, at, written] : rows) {
+    for (std::size_t block_size : kBlockSizes) {
+      memory_source source(route);
+      memory_sink sink;
+      const train_addition addition{{false, false, true}, false, at};
+      ASSERT_EQ(rewrite_stream(source, sink, kValues, addition, block_size).outcome,
+                rewrite_outcome::complete);
+      EXPECT_EQ(sink.text(), written) << route << " in blocks of " << block_size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
