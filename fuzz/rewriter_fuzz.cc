@@ -43,13 +43,13 @@ bool reads_as(const std::string& line, const std::string& word) {
 }
 
 bool looks_like_a_key(const std::string& line) {
-  return reads_as(line, "velocity") || reads_as(line, "acceleration") ||
-         reads_as(line, "interval");
+  return reads_as(line, "velocity") || reads_as(line, "acceleration") || reads_as(line, "interval");
 }
 
 // A line that begins with the route's gravity, read as the simulator reads a name.
 bool is_gravity(const std::string& line) {
-  if (line.rfind("Acceleration", 0) != 0 || lower(line.substr(0, 24)) != "accelerationduetogravity") {
+  if (line.rfind("Acceleration", 0) != 0 ||
+      lower(line.substr(0, 24)) != "accelerationduetogravity") {
     return false;
   }
   return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
@@ -87,8 +87,8 @@ naive_result naive_rewrite(const std::string& route, const train_addition& addit
   for (std::size_t offset = 0, next = 0; offset < text.size(); offset = next) {
     std::size_t newline = text.find('\n', offset);
     next = newline == std::string::npos ? text.size() : newline + 1;
-    std::string line = text.substr(offset, newline == std::string::npos ? std::string::npos
-                                                                         : newline - offset);
+    std::string line =
+        text.substr(offset, newline == std::string::npos ? std::string::npos : newline - offset);
     if (newline != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
     if (!added.empty() && offset >= addition.at) {
       r.written += added;

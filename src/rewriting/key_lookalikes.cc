@@ -19,8 +19,8 @@ struct named_section {
   std::string_view name;  // in lower case
   section_name section;
 };
-constexpr std::array<named_section, 2> kSections = {{{"train", section_name::train},
-                                                     {"route", section_name::route}}};
+constexpr std::array<named_section, 2> kSections = {
+    {{"train", section_name::train}, {"route", section_name::route}}};
 
 }  // namespace
 

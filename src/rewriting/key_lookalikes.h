@@ -32,7 +32,7 @@ class line_watch {
   void end();
 
   verdict result() const { return verdict_; }
-  std::size_t key() const { return word_; }           // for a lookalike, the key in kKeys
+  std::size_t key() const { return word_; }          // for a lookalike, the key in kKeys
   section_name section() const { return section_; }  // for a section line
   // The line ends the route's description: it begins with "$", or with "[" and holds "]".
   bool ends_description() const { return ends_description_; }

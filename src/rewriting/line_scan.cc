@@ -149,10 +149,10 @@ template <typename L>
   typename L::bytes here = L::load(p);
   typename L::bytes next = L::load(p + 1);
   typename L::bytes folded = L::with(next, kCaseBit);
-  typename L::matches look =
-      L::either(L::either(L::equal(L::only(folded, kLetterPairBits), kLetterPair),
-                          L::either(L::equal(folded, kOtherLetter), L::equal(folded, kSectionOpen))),
-                L::equal(L::only(folded, kBlankPairBits), kBlankPair));
+  typename L::matches look = L::either(
+      L::either(L::equal(L::only(folded, kLetterPairBits), kLetterPair),
+                L::either(L::equal(folded, kOtherLetter), L::equal(folded, kSectionOpen))),
+      L::equal(L::only(folded, kBlankPairBits), kBlankPair));
   return {
       L::equal(here, '\n'),
       L::equal(L::load(p - 1), '\r'),

@@ -69,8 +69,8 @@ TEST_P(LineScanWidth, FindStopStopsAtTheLineEndsThatNeedALook) {
       {"ctrl-z before a lone lf", "a\x1A\n", false, 1},
       // A long line puts the stops inside the wide steps, not only in the bytewise tail.
       {"ctrl-z deep in a line", std::string(100, 'x') + "\x1A" + std::string(100, 'x'), false, 100},
-      {"section line deep in a line", std::string(100, 'x') + "\r\n[" + std::string(100, 'x'), false,
-       101},
+      {"section line deep in a line", std::string(100, 'x') + "\r\n[" + std::string(100, 'x'),
+       false, 101},
       {"key letter deep in a line", std::string(100, 'x') + "\r\nI" + std::string(100, 'x'), false,
        101},
       // Letters that share their low four bits with a key letter, with and without the

@@ -51,7 +51,8 @@ bool put(block_output& out, const char* data, std::size_t size) {
 }
 
 constexpr std::size_t kAcceleration = 1;  // in kKeys
-static_assert(kKeys[kAcceleration] == "Acceleration");
+constexpr std::size_t kInterval = 2;
+static_assert(kKeys[kAcceleration] == "Acceleration" && kKeys[kInterval] == "Interval");
 
 // The route's gravity, which the simulator reads in [Route] in any case; it begins with the
 // Acceleration key, and a line that begins with both keeps the route's gravity.
@@ -76,7 +77,7 @@ struct scan_state {
   line_part part = line_part::start;
   std::size_t key = kNoKey;
   std::size_t matched = 0;
-  bool gravity_possible = false;        // the key line may still be the route's gravity
+  bool gravity_possible = false;  // the key line may still be the route's gravity
   // A key line's bytes from earlier blocks, not yet written. The output may refer to them
   // until the block is written, so a line held back at the end of the block takes the
   // other buffer than the one that the block's first line may have written from.
@@ -84,13 +85,13 @@ struct scan_state {
   std::size_t held_in = 0;
   std::size_t held = 0;  // how many
   char* held_bytes() { return held_buffers[held_in].data(); }
-  bool after_cr = false;                // the last byte of the previous block was a CR
-  bool ended = false;                   // a Ctrl-Z was met: nothing after it is text
-  std::uint64_t block_offset = 0;       // where the current block begins in the route
-  std::uint64_t line_offset = 0;        // where the current line begins, once looked at
-  std::uint64_t text_end = 0;           // where a Ctrl-Z ended the text
+  bool after_cr = false;           // the last byte of the previous block was a CR
+  bool ended = false;              // a Ctrl-Z was met: nothing after it is text
+  std::uint64_t block_offset = 0;  // where the current block begins in the route
+  std::uint64_t line_offset = 0;   // where the current line begins, once looked at
+  std::uint64_t text_end = 0;      // where a Ctrl-Z ended the text
   // The sections, as the simulator reads them.
-  bool description = true;              // no line has ended the route's description yet
+  bool description = true;  // no line has ended the route's description yet
   section_name section = section_name::other;
   bool section_seen = false;
   bool in_first_train = false;
@@ -187,8 +188,8 @@ struct written_lines {
 
 // Copies [begin, end) to out, or the part of it in front of a Ctrl-Z. The scan looks for
 // the Ctrl-Z as it goes, so that the block is read once.
-bool rewrite_block(scan_state& scan, const char* begin, const char* end,
-                   const written_lines& lines, block_output& out) {
+bool rewrite_block(scan_state& scan, const char* begin, const char* end, const written_lines& lines,
+                   block_output& out) {
   const char* p = begin;
   const char* run = begin;  // [run, p) is copied unchanged
   auto end_text_at = [&](const char* text_end) {
@@ -221,8 +222,8 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
         scan.part = line_part::key;
         scan.matched = 0;
         scan.held = 0;
-        scan.gravity_possible = scan.key == kAcceleration && !scan.description &&
-                                scan.section == section_name::route;
+        scan.gravity_possible =
+            scan.key == kAcceleration && !scan.description && scan.section == section_name::route;
         [[fallthrough]];
       case line_part::key: {
         std::string_view key = kKeys[scan.key];
@@ -248,8 +249,8 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end,
           scan.held = scan.matched;
           break;
         }
-        if (is_key && (!scan.gravity_possible || scan.matched < kGravity.size() ||
-                       !ends_a_name(*p))) {
+        if (is_key &&
+            (!scan.gravity_possible || scan.matched < kGravity.size() || !ends_a_name(*p))) {
           scan.findings.replaced[scan.key] = true;
           if (!put(out, run, static_cast<std::size_t>(line_begin - run)) ||
               !out.put(lines.replacements[scan.key])) {
@@ -385,7 +386,7 @@ std::string rewrite_line(std::string_view line, const traffic_parameters& values
 }
 
 bool has_train_ahead(const route_findings& found) {
-  return found.replaced[2] || found.run_interval;
+  return found.replaced[kInterval] || found.run_interval;
 }
 
 train_addition train_to_add(const route_findings& scanned) {

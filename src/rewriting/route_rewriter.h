@@ -26,7 +26,8 @@ inline constexpr std::size_t kRewriteBlockSize = 256 * 1024;
 // cost more in bytes held back and copied.
 inline constexpr std::size_t kWriteUnit = 64 * 1024;
 
-// The line rules for one whole line given without its line end.
+// The line rules for one whole line given without its line end, outside [Route] (where
+// the route's gravity line is kept).
 std::string rewrite_line(std::string_view line, const traffic_parameters& values);
 
 // Lookalikes past this many are counted, not kept.
@@ -48,14 +49,14 @@ struct route_findings {
   key_set replaced{};                      // some line began with the key and was replaced
   std::vector<lookalike_line> lookalikes;  // the first kLookalikesKept, in route order
   std::size_t lookalike_count = 0;         // all of them
-  bool gravity_kept = false;    // a [Route] AccelerationDueToGravity line, copied as it is
-  bool run_interval = false;    // a [Route] RunInterval line: a train ahead, left as it is
-  bool train_section = false;   // the route has a [Train] section line
+  bool gravity_kept = false;   // a [Route] AccelerationDueToGravity line, copied as it is
+  bool run_interval = false;   // a [Route] RunInterval line: a train ahead, left as it is
+  bool train_section = false;  // the route has a [Train] section line
   // Where a train ahead's keys go: where the first [Train] section ends (at the next
   // section line, or the end of the text); with no [Train] section, the first section
   // line, or the end of the text when there is none.
   std::uint64_t train_keys_at = 0;
-  key_set added{};              // keys written in, as rewrite_stream was asked to
+  key_set added{};  // keys written in, as rewrite_stream was asked to
   bool train_section_made = false;
 };
 
@@ -65,9 +66,9 @@ bool has_train_ahead(const route_findings& found);
 
 // What rewrite_stream is asked to write into the route besides the line rules.
 struct train_addition {
-  key_set keys{};              // in kKeys order, each as a replaced line is written
-  bool make_section = false;   // "[Train]" goes first
-  std::uint64_t at = 0;        // before the first line that begins here or later, else at the end
+  key_set keys{};             // in kKeys order, each as a replaced line is written
+  bool make_section = false;  // "[Train]" goes first
+  std::uint64_t at = 0;       // before the first line that begins here or later, else at the end
 };
 
 // The keys a route found by scan_route lacks, to give it a train ahead: none when it has
