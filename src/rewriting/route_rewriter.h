@@ -71,10 +71,10 @@ struct train_addition {
   std::uint64_t at = 0;       // before the first line that begins here or later, else at the end
 };
 
-// The keys a route found by scan_route lacks, to give it a train ahead: none when it has
-// one already; otherwise each key no line begins with, at the end of its [Train] section,
-// or in a [Train] section of their own before its first section line (after its
-// description), or at its end when it has no section line.
+// The keys a route lacks, from the findings of a complete scan_route, to give it a train
+// ahead: none when it has one already; otherwise each key no line begins with, at the end
+// of its [Train] section, or in a [Train] section of their own before its first section
+// line (after its description), or at its end when it has no section line.
 train_addition train_to_add(const route_findings& scanned);
 
 enum class rewrite_outcome { complete, read_failed, write_failed };
