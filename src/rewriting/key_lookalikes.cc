@@ -30,80 +30,10 @@ void line_watch::start(bool in_description, bool in_route) {
   route_ = in_route && !in_description;
 }
 
-std::size_t line_watch::look(std::string_view bytes) {
-  std::size_t taken = 0;
-  for (; taken < bytes.size() && verdict_ == verdict::undecided; ++taken) {
-    char c = bytes[taken];
-    if (c == '\n' || c == kCtrlZ) {  // the caller's: the line ends here
-      end();
-      return taken;
-    }
-    switch (phase_) {
-      case phase::blanks_before:
-        look_first(c);
-        break;
-      case phase::word:
-        if (ascii_lower(c) != ascii_lower(kWords[word_][matched_])) {
-          verdict_ = verdict::other;
-        } else if (++matched_ == kWords[word_].size()) {
-          phase_ = phase::blanks_after;
-        }
-        break;
-      case phase::blanks_after:
-        if (c == '=') {
-          verdict_ = word_ == kRunInterval ? verdict::run_interval : verdict::lookalike;
-        } else if (!is_blank(c)) {
-          verdict_ = verdict::other;
-        }
-        break;
-      case phase::section:
-        look_section(c);
-        break;
-    }
-    at_line_start_ = false;
-    // A CR is the caller's too, when it may end the line.
-    if (verdict_ == verdict::other && c == '\r') return taken;
-  }
-  return taken;
-}
-
-void line_watch::end() {
-  if (verdict_ != verdict::undecided) return;
-  if (phase_ == phase::section) {
-    decide_section();
-  } else {
-    verdict_ = verdict::other;
-  }
-}
-
-void line_watch::look_first(char c) {
-  if (is_blank(c)) return;
-  if (c == '$' && at_line_start_ && description_) {  // a directive: the commands begin
-    ends_description_ = true;
-    verdict_ = verdict::other;
-    return;
-  }
-  if (c == '[') {
-    phase_ = phase::section;
-    bracket_first_ = at_line_start_;
-    return;
-  }
-  std::size_t words = route_ ? kWords.size() : kKeys.size();
-  for (std::size_t w = 0; w < words; ++w) {
-    if (ascii_lower(c) == ascii_lower(kWords[w][0])) {
-      word_ = w;
-      matched_ = 1;
-      phase_ = phase::word;
-      return;
-    }
-  }
-  verdict_ = verdict::other;
-}
-
 // The simulator takes a line whose text, up to a ";" that starts a comment and without the
 // blanks around it, begins with "[" and ends with "]" as a section line; the name is what
 // lies between, without its blanks, in any case.
-void line_watch::look_section(char c) {
+[[gnu::always_inline]] inline void line_watch::look_section(char c) {
   if (c == ';' && !equals_seen_) {  // the rest is a comment
     decide_section();
     return;
@@ -148,6 +78,79 @@ void line_watch::look_section(char c) {
     case name_part::mismatch:
       break;
   }
+}
+
+std::size_t line_watch::look(std::string_view bytes) {
+  std::size_t taken = 0;
+  for (; taken < bytes.size() && verdict_ == verdict::undecided; ++taken) {
+    char c = bytes[taken];
+    if (c == '\n' || c == kCtrlZ) {  // the caller's: the line ends here
+      end();
+      return taken;
+    }
+    if (phase_ == phase::section) {  // the bulk of a section line, on its own path
+      look_section(c);
+      continue;
+    }
+    switch (phase_) {
+      case phase::blanks_before:
+        look_first(c);
+        break;
+      case phase::word:
+        if (ascii_lower(c) != ascii_lower(kWords[word_][matched_])) {
+          verdict_ = verdict::other;
+        } else if (++matched_ == kWords[word_].size()) {
+          phase_ = phase::blanks_after;
+        }
+        break;
+      case phase::blanks_after:
+        if (c == '=') {
+          verdict_ = word_ == kRunInterval ? verdict::run_interval : verdict::lookalike;
+        } else if (!is_blank(c)) {
+          verdict_ = verdict::other;
+        }
+        break;
+      case phase::section:
+        break;
+    }
+    at_line_start_ = false;
+    // A CR is the caller's too, when it may end the line.
+    if (verdict_ == verdict::other && c == '\r') return taken;
+  }
+  return taken;
+}
+
+void line_watch::end() {
+  if (verdict_ != verdict::undecided) return;
+  if (phase_ == phase::section) {
+    decide_section();
+  } else {
+    verdict_ = verdict::other;
+  }
+}
+
+void line_watch::look_first(char c) {
+  if (is_blank(c)) return;
+  if (c == '$' && at_line_start_ && description_) {  // a directive: the commands begin
+    ends_description_ = true;
+    verdict_ = verdict::other;
+    return;
+  }
+  if (c == '[') {
+    phase_ = phase::section;
+    bracket_first_ = at_line_start_;
+    return;
+  }
+  std::size_t words = route_ ? kWords.size() : kKeys.size();
+  for (std::size_t w = 0; w < words; ++w) {
+    if (ascii_lower(c) == ascii_lower(kWords[w][0])) {
+      word_ = w;
+      matched_ = 1;
+      phase_ = phase::word;
+      return;
+    }
+  }
+  verdict_ = verdict::other;
 }
 
 void line_watch::decide_section() {
