@@ -29,21 +29,26 @@ std::string trimmed(const std::string& text, const char* blanks) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Whether a line reads as `word` without beginning exactly with a key: blanks, the word
-// in any case, blanks, "=".
-bool reads_as(const std::string& line, const std::string& word) {
+bool begins_with_a_key(const std::string& line) {
   for (const char* key : kKeyNames) {
-    if (line.rfind(key, 0) == 0) return false;
+    if (line.rfind(key, 0) == 0) return true;
   }
-  std::size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || line.size() - at < word.size()) return false;
-  std::size_t after = line.find_first_not_of(" \t", at + word.size());
-  return lower(line.substr(at, word.size())) == word && after != std::string::npos &&
-         line[after] == '=';
+  return false;
 }
 
-bool looks_like_a_key(const std::string& line) {
-  return reads_as(line, "velocity") || reads_as(line, "acceleration") || reads_as(line, "interval");
+// Whether text reads as `word`: blanks, the word in any case, blanks, "=".
+bool reads_as(const std::string& text, const std::string& word) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos || text.size() - at < word.size()) return false;
+  std::size_t after = text.find_first_not_of(" \t", at + word.size());
+  return lower(text.substr(at, word.size())) == word && after != std::string::npos &&
+         text[after] == '=';
+}
+
+// A line the simulator may read as a key, which the line rules leave as it is.
+bool looks_like_a_key(const std::string& line, const std::string& read) {
+  return !begins_with_a_key(line) && (reads_as(read, "velocity") ||
+                                      reads_as(read, "acceleration") || reads_as(read, "interval"));
 }
 
 // A line that begins with the route's gravity, read as the simulator reads a name.
@@ -94,11 +99,13 @@ naive_result naive_rewrite(const std::string& route, const train_addition& addit
       r.written += added;
       added.clear();
     }
-    // A ";" before any "=" starts a comment.
-    std::size_t semicolon = line.find(';');
-    std::string cut = semicolon < line.find('=') ? line.substr(0, semicolon) : line;
+    // The text the simulator reads: a UTF-8 mark is none of it. A ";" before any "="
+    // starts a comment.
+    std::string read = offset == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0 ? line.substr(3) : line;
+    std::size_t semicolon = read.find(';');
+    std::string cut = semicolon < read.find('=') ? read.substr(0, semicolon) : read;
     if (description && ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) ||
-                        line.rfind("$", 0) == 0)) {
+                        read.rfind("$", 0) == 0)) {
       description = false;
     }
     std::string head = trimmed(cut, " \t");
@@ -113,8 +120,10 @@ naive_result naive_rewrite(const std::string& route, const train_addition& addit
       section = name;
     }
     bool in_route = !description && section == "route";
-    if (in_route && reads_as(line, "runinterval")) r.run_interval = true;
-    if (looks_like_a_key(line)) ++r.lookalikes;
+    if (in_route && !begins_with_a_key(line) && reads_as(read, "runinterval")) {
+      r.run_interval = true;
+    }
+    if (looks_like_a_key(line, read)) ++r.lookalikes;
     std::string written = line;
     for (std::size_t k = 0; k < 3; ++k) {
       if (line.rfind(kKeyNames[k], 0) != 0) continue;

@@ -15,6 +15,8 @@ bool is_blank(char c) {
 constexpr std::array<std::string_view, 4> kWords = {kKeys[0], kKeys[1], kKeys[2], "RunInterval"};
 constexpr std::size_t kRunInterval = 3;
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 struct named_section {
   std::string_view name;  // in lower case
   section_name section;
@@ -24,8 +26,9 @@ constexpr std::array<named_section, 2> kSections = {
 
 }  // namespace
 
-void line_watch::start(bool in_description, bool in_route) {
+void line_watch::start(bool in_description, bool in_route, bool first_line) {
   *this = line_watch();
+  if (first_line) phase_ = phase::mark;
   description_ = in_description;
   route_ = in_route && !in_description;
 }
@@ -88,6 +91,17 @@ std::size_t line_watch::look(std::string_view bytes) {
       end();
       return taken;
     }
+    if (phase_ == phase::mark) {
+      if (c == kUtf8Mark[matched_]) {  // the line begins after it
+        if (++matched_ == kUtf8Mark.size()) phase_ = phase::blanks_before;
+        continue;
+      }
+      if (matched_ > 0) {  // part of a mark: not text that matters here
+        verdict_ = verdict::other;
+        continue;
+      }
+      phase_ = phase::blanks_before;
+    }
     if (phase_ == phase::section) {  // the bulk of a section line, on its own path
       look_section(c);
       continue;
@@ -110,6 +124,7 @@ std::size_t line_watch::look(std::string_view bytes) {
           verdict_ = verdict::other;
         }
         break;
+      case phase::mark:
       case phase::section:
         break;
     }

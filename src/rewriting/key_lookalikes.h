@@ -20,8 +20,9 @@ class line_watch {
   enum class verdict { undecided, other, lookalike, run_interval, section };
 
   // Starts on a new line. In the description no line is a command or a section; RunInterval
-  // is looked for only in [Route].
-  void start(bool in_description, bool in_route);
+  // is looked for only in [Route]. The first line may begin with a UTF-8 mark, which the
+  // simulator does not read as text.
+  void start(bool in_description, bool in_route, bool first_line = false);
 
   // Looks at the line's next bytes; returns how many it took, which is all of them until
   // the verdict and none after it. It never takes a line end (LF) or a Ctrl-Z: the line
@@ -38,7 +39,7 @@ class line_watch {
   bool ends_description() const { return ends_description_; }
 
  private:
-  enum class phase { blanks_before, word, blanks_after, section };
+  enum class phase { mark, blanks_before, word, blanks_after, section };
   // Where a section line's name stands: blanks*, the name, blanks*, "]", blanks*.
   enum class name_part { lead, name, trail, closed, mismatch };
 

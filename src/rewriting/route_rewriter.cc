@@ -145,7 +145,7 @@ void take_verdict(scan_state& scan) {
 }
 
 void start_watch(scan_state& scan) {
-  scan.watch.start(scan.description, scan.section == section_name::route);
+  scan.watch.start(scan.description, scan.section == section_name::route, scan.line_offset == 0);
 }
 
 const char* find_byte(const char* from, const char* end, char byte) {

@@ -386,6 +386,7 @@ TEST(RewriteStream, KeepsTheRoutesGravityAtEveryBlockSize) {
   const std::vector<row> rows = {
       {"in [Route]", "[Route]\r\n" + gravity, "", true},
       {"lf line ends", "[Route]\n" + gravity, "", true},
+      {"section line after a utf-8 mark", "\xEF\xBB\xBF[Route]\r\n" + gravity, "", true},
       {"section in another case, with blanks", "[ rOUTE ]\t\r\n" + gravity, "", true},
       {"section line with a comment", "[Route] ; the line's own\r\n" + gravity, "", true},
       {"section line after blanks", "[Train]\r\n  [Route]\r\n" + gravity, "", true},
@@ -478,6 +479,8 @@ TEST(RewriteStream, WritesATrainAheadIntoARouteThatHasNoneAtEveryBlockSize) {
        "My route\r\n\r\n" + train + "[Route]\r\nAccelerationDueToGravity=9.8\r\n[Railway]\r\n0\r\n",
        all, true},
       {"no [Train], no description", "[Railway]\r\n0\r\n", train + "[Railway]\r\n0\r\n", all, true},
+      {"a [Train] line after a utf-8 mark", "\xEF\xBB\xBF[Train]\r\nx\r\n[Railway]\r\n",
+       "\xEF\xBB\xBF[Train]\r\nx\r\n" + keys + "[Railway]\r\n", all, false},
       {"no section line at all", "just text\n", "just text\r\n" + train, all, true},
       {"an empty route", "", train, all, true},
       {"the text ends at a ctrl-z",

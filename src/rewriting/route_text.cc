@@ -27,16 +27,22 @@ io_result<std::size_t> route_text_source::read(char* data, std::size_t size) {
 }
 
 rewrite_result rewrite_route_text(byte_source& route, text_encoding encoding, byte_sink& output,
-                                  const traffic_parameters& values) {
-  if (encoding == text_encoding::bytes) return rewrite_stream(route, output, values);
+                                  const traffic_parameters& values,
+                                  const train_addition& addition) {
+  if (encoding == text_encoding::bytes) return rewrite_stream(route, output, values, addition);
   utf8_source text(route, utf16_faults::refused);
   utf16_sink encoded(output, encoding);
-  rewrite_result result = rewrite_stream(text, encoded, values);
+  rewrite_result result = rewrite_stream(text, encoded, values, addition);
   if (result.outcome != rewrite_outcome::complete) return result;
   if (io_result<> finished = encoded.finish(); !finished.ok()) {
     return {rewrite_outcome::write_failed, finished.error, {}};
   }
   return result;
+}
+
+rewrite_result scan_route_text(byte_source& route, text_encoding encoding) {
+  route_text_source text(route, encoding);
+  return scan_route(text);
 }
 
 }  // namespace trackdice

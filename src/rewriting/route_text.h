@@ -33,8 +33,13 @@ class route_text_source final : public byte_source {
 };
 
 // rewrite_stream over the route's text, written in the route's encoding. A route read as
-// bytes takes the same path as ever.
+// bytes takes the same path as ever. The addition's place is one in the text, as
+// scan_route_text finds it.
 rewrite_result rewrite_route_text(byte_source& route, text_encoding encoding, byte_sink& output,
-                                  const traffic_parameters& values);
+                                  const traffic_parameters& values,
+                                  const train_addition& addition = {});
+
+// scan_route over the route's text.
+rewrite_result scan_route_text(byte_source& route, text_encoding encoding);
 
 }  // namespace trackdice

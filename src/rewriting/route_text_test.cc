@@ -126,6 +126,23 @@ TEST(RewriteRouteText, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrit
   EXPECT_EQ(result.error, ENOSPC);
 }
 
+TEST(RewriteRouteText, WritesATrainAheadWhereTheScanOfTheTextFoundItsPlace) {
+  // The place is one in the decoded text, which a UTF-16 route's bytes are twice as long as.
+  const std::string route =
+      utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
+  memory_source first(route);
+  rewrite_result scanned = scan_route_text(first, text_encoding::utf16_little);
+  ASSERT_EQ(scanned.outcome, rewrite_outcome::complete);
+  memory_source again(route);
+  memory_sink sink;
+  rewrite_result result = rewrite_route_text(again, text_encoding::utf16_little, sink, kValues,
+                                             train_to_add(scanned.findings));
+  ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+  EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
+                                    u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
+                                    true));
+}
+
 TEST(RouteTextSource, ReadsTheTextTheRewriterRead) {
   const std::string plain = "\xEF\xBB\xBFVelocity\n";
   memory_source bytes(plain);
