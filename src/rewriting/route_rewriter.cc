@@ -8,7 +8,7 @@
 #include <span>
 
 #include "io/text_lines.h"
-#include "rewriting/block_output.h"
+#include "io/block_output.h"
 #include "rewriting/key_lookalikes.h"
 #include "rewriting/line_scan.h"
 

@@ -1,4 +1,4 @@
-// The rewriter's output: short pieces are copied into a staging buffer, long runs are
+// A route rewriter's output: short pieces are copied into a staging buffer, long runs are
 // referred to where they lie in the input block, and all of it goes to the sink in one
 // gathered write per block. A copy of every byte, or a write per line, would each cost
 // more than the rewrite itself.

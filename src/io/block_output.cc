@@ -1,4 +1,4 @@
-#include "rewriting/block_output.h"
+#include "io/block_output.h"
 
 #include <algorithm>
 #include <cassert>
