@@ -1,0 +1,389 @@
+#include "csv_route/csv_rewriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "csv_route/csv_expression.h"
+#include "io/block_output.h"
+#include "io/text_lines.h"
+
+namespace trackdice {
+namespace {
+
+// Names longer than this are none of those looked at.
+constexpr std::size_t kLongestName = 24;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLeftTextLength = 60;
+// Writes end on multiples of this, as the RW rewriter's do.
+constexpr std::size_t kCsvWriteUnit = 64 * 1024;
+
+// The commands whose arguments are rewritten, by their full names in lower case.
+struct key_name {
+  std::string_view name;
+  csv_key key;
+};
+constexpr std::array<key_name, 4> kKeyNames = {{
+    {"train.velocity", csv_key::velocity},
+    {"train.acceleration", csv_key::acceleration},
+    {"train.interval", csv_key::interval},
+    {"route.runinterval", csv_key::interval},
+}};
+
+// What follows a dot under a `With` whose value a directive makes: it may be a key.
+constexpr std::array<std::string_view, 5> kKeySuffixes = {".velocity", ".acceleration",
+                                                          ".interval", ".runinterval",
+                                                          ".pretrain"};
+
+constexpr std::array<std::string_view, 4> kConditions = {"$if", "$elseif", "$else", "$endif"};
+
+// Whether an expression that begins with c may set the train ahead, name a `With`, or be
+// a directive: the others are copied without a look.
+bool may_matter(char c) {
+  switch (ascii_lower(c)) {
+    case '.': case 't': case 'r': case 'w': case '$': return true;
+    default: return false;
+  }
+}
+
+bool is_end(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
+
+enum class part {
+  byte_order_mark,  // the first bytes of the route, which may be a byte-order mark
+  lead,             // the blanks in front of an expression
+  held,             // an expression that may matter, held until its end
+  copied,           // an expression, or the rest of one, copied as it is
+};
+
+// The `With` in force, for names that begin with a dot; "?" when a directive makes it.
+constexpr std::string_view kUnknownWith = "?";
+
+struct scan_state {
+  part at = part::byte_order_mark;
+  std::size_t mark_seen = 0;
+  int level = 0;              // parentheses open in the line
+  std::string held;           // the expression looked at, from its first byte
+  bool name_done = false;     // the held name has ended and matters
+  std::uint64_t held_offset = 0;
+  std::string with;           // lower case
+  char last = '\n';           // the last byte read before the current one
+  bool ended = false;         // a Ctrl-Z was met
+  std::uint64_t block_offset = 0;
+  csv_route_findings findings;
+};
+
+void note_left(scan_state& scan, left_reason reason) {
+  if (scan.findings.left.size() < kLeftKept) {
+    std::string_view text = scan.held;
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    std::string kept(text.substr(0, kLeftTextLength));
+    if (text.size() > kLeftTextLength) kept += "...";
+    scan.findings.left.push_back({scan.held_offset, reason, kept});
+  }
+  ++scan.findings.left_count;
+}
+
+std::string_view name_of(std::string_view expression) {
+  std::size_t end = 0;
+  while (end < expression.size() && !is_blank(expression[end]) && expression[end] != '(') ++end;
+  return expression.substr(0, end);
+}
+
+// What a name is to the rewriter.
+enum class name_kind {
+  other,      // copied without a further look
+  with,       // sets the prefix of names that begin with a dot
+  pretrain,   // scripts a train ahead
+  key,        // its arguments are rewritten
+  directive,  // begins with $
+  unknown,    // made by a directive, and may be a key
+};
+
+name_kind kind_of(const std::string& full) {
+  if (full == "with") return name_kind::with;
+  if (full == "track.pretrain") return name_kind::pretrain;
+  if (full.starts_with('$')) return name_kind::directive;
+  if (full.starts_with(kUnknownWith)) {
+    std::string_view suffix = std::string_view(full).substr(kUnknownWith.size());
+    return std::find(kKeySuffixes.begin(), kKeySuffixes.end(), suffix) != kKeySuffixes.end()
+               ? name_kind::unknown
+               : name_kind::other;
+  }
+  if (full.find('$') != std::string::npos) return name_kind::unknown;
+  bool key = std::any_of(kKeyNames.begin(), kKeyNames.end(),
+                         [&](const key_name& k) { return k.name == full; });
+  return key ? name_kind::key : name_kind::other;
+}
+
+name_kind kind_of_name(std::string_view name, const std::string& with) {
+  if (name.size() > kLongestName) return name_kind::other;
+  return kind_of(full_name(name, with));
+}
+
+void set_with(scan_state& scan, std::string_view expression) {
+  expression_parts parts = split_expression(expression);
+  std::string_view value =
+      expression.substr(parts.arguments, parts.arguments_end - parts.arguments);
+  if (value.find('$') != std::string_view::npos) {
+    scan.with = kUnknownWith;
+    return;
+  }
+  scan.with.clear();
+  for (char c : value) scan.with += ascii_lower(c);
+}
+
+// The held expression as it is written out.
+std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts) {
+  std::string& held = scan.held;
+  std::string_view name = name_of(held);
+  std::string full = full_name(name, scan.with);
+  switch (kind_of(full)) {
+    case name_kind::other:
+      return held;
+    case name_kind::with:
+      set_with(scan, held);
+      return held;
+    case name_kind::pretrain:
+      scan.findings.pretrain = true;
+      return held;
+    case name_kind::directive: {
+      std::string_view directive = std::string_view(full).substr(0, full.find('('));
+      if (directive == "$include") {
+        scan.findings.includes = true;
+      } else if (std::find(kConditions.begin(), kConditions.end(), directive) !=
+                 kConditions.end()) {
+        scan.findings.conditions = true;
+      } else if (!(directive.starts_with("$sub") && held.find('=') != std::string::npos)) {
+        note_left(scan, left_reason::unknown_name);  // an assignment to $Sub sets nothing
+      }
+      return held;
+    }
+    case name_kind::unknown:
+      note_left(scan, left_reason::unknown_name);
+      return held;
+    case name_kind::key:
+      break;
+  }
+  auto found = std::find_if(kKeyNames.begin(), kKeyNames.end(),
+                            [&](const key_name& k) { return k.name == full; });
+  if (found == kKeyNames.end()) return held;
+  expression_parts parts = split_expression(held);
+  if (parts.arguments == parts.arguments_end) return held;  // sets nothing
+  std::string_view arguments(held.data() + parts.arguments, parts.arguments_end - parts.arguments);
+  if (has_unknown_directive(arguments)) {
+    note_left(scan, left_reason::unknown_value);
+    return held;
+  }
+  const std::size_t k = static_cast<std::size_t>(found->key);
+  scan.findings.replaced[k] = true;
+  if (found->key == csv_key::interval) scan.findings.trains_ahead = count_values(arguments);
+  // `With Route` then `.RunInterval` is refused by current simulators: the whole form is
+  // read by every version.
+  if (name.starts_with('.') && full == "route.runinterval") {
+    std::size_t end = held.size();
+    while (end > 0 && is_blank(held[end - 1])) --end;
+    return "Route.RunInterval " + texts[k] + held.substr(end);
+  }
+  return held.substr(0, parts.arguments) + texts[k] + held.substr(parts.arguments_end);
+}
+
+bool put_copied(block_output& out, std::string_view bytes) {
+  char* to = out.reserve(bytes.size());
+  if (to == nullptr) return false;
+  std::copy(bytes.begin(), bytes.end(), to);
+  out.commit(bytes.size());
+  return true;
+}
+
+class csv_copier {
+ public:
+  csv_copier(scan_state& scan, block_output& out, const std::array<std::string, 3>& texts)
+      : scan_(scan), out_(out), texts_(texts) {}
+
+  // Copies [begin, end), or the part of it in front of a Ctrl-Z.
+  bool block(const char* begin, const char* end);
+  // The data has ended: the expression held is written, and a line cut short ends.
+  bool finish();
+
+ private:
+  bool flush_run(const char* to) {
+    bool ok = out_.put({run_, static_cast<std::size_t>(to - run_)});
+    run_ = to;
+    return ok;
+  }
+  // Bytes that do not stay in place: the output refers to long ones where they lie.
+  bool put_copy(std::string_view bytes) { return put_copied(out_, bytes); }
+  bool finish_held() {
+    bool ok = put_copy(rewritten(scan_, texts_));
+    scan_.held.clear();
+    return ok;
+  }
+  void start_held(const char* p) {
+    scan_.at = part::held;
+    scan_.name_done = false;
+    scan_.held_offset = scan_.block_offset + static_cast<std::uint64_t>(p - begin_);
+  }
+
+  scan_state& scan_;
+  block_output& out_;
+  const std::array<std::string, 3>& texts_;
+  const char* begin_ = nullptr;
+  const char* run_ = nullptr;  // [run_, p) is copied as it is
+};
+
+bool csv_copier::block(const char* begin, const char* end) {
+  begin_ = begin;
+  run_ = begin;
+  for (const char* p = begin; p < end; ++p) {
+    const char c = *p;
+    if (scan_.at == part::byte_order_mark) {
+      if (scan_.mark_seen < kByteOrderMark.size() && c == kByteOrderMark[scan_.mark_seen]) {
+        ++scan_.mark_seen;
+        scan_.last = c;
+        continue;
+      }
+      scan_.at = part::lead;
+    }
+    bool ends_expression = is_end(c) || (c == ',' && scan_.level == 0);
+    if (ends_expression) {
+      if (scan_.at == part::held) {
+        if (!finish_held()) return false;
+        run_ = p;
+      }
+      if (c == kCtrlZ) {
+        scan_.ended = true;
+        return flush_run(p);
+      }
+      if (c == '\n' && scan_.last != '\r') {
+        if (!flush_run(p) || !out_.put("\r")) return false;
+      }
+      if (c != ',') scan_.level = 0;
+      scan_.at = part::lead;
+      scan_.last = c;
+      continue;
+    }
+    if (c == '(') ++scan_.level;
+    if (c == ')' && scan_.level > 0) --scan_.level;
+    switch (scan_.at) {
+      case part::byte_order_mark:
+      case part::lead:
+        if (is_blank(c)) break;
+        if (!may_matter(c)) {
+          scan_.at = part::copied;
+          break;
+        }
+        if (!flush_run(p)) return false;
+        start_held(p);
+        [[fallthrough]];
+      case part::held:
+        scan_.held += c;
+        run_ = p + 1;
+        if (!scan_.name_done && (is_blank(c) || c == '(' || scan_.held.size() > kLongestName)) {
+          if (kind_of_name(name_of(scan_.held), scan_.with) == name_kind::other) {
+            if (!put_copy(scan_.held)) return false;
+            scan_.held.clear();
+            scan_.at = part::copied;
+            break;
+          }
+          scan_.name_done = true;
+        }
+        if (scan_.held.size() > kHeldExpression) {
+          name_kind kind = kind_of_name(name_of(scan_.held), scan_.with);
+          if (kind == name_kind::key || kind == name_kind::unknown) {
+            note_left(scan_, left_reason::too_long);
+          }
+          if (!put_copy(scan_.held)) return false;
+          scan_.held.clear();
+          scan_.at = part::copied;
+        }
+        break;
+      case part::copied:
+        break;
+    }
+    scan_.last = c;
+  }
+  return flush_run(end);
+}
+
+bool csv_copier::finish() {
+  if (scan_.at == part::held && !finish_held()) return false;
+  return scan_.last == '\n' || out_.put(kLineEnd);
+}
+
+}  // namespace
+
+std::string csv_value_text(csv_key key, const traffic_parameters& values) {
+  switch (key) {
+    case csv_key::velocity:
+      return std::to_string(values.speed);
+    case csv_key::acceleration: {
+      // As the RW line writes it: tenths times the single-precision 0.1, to one digit.
+      float acceleration = static_cast<float>(values.acceleration_tenths) * 0.1f;
+      char text[64];
+      std::snprintf(text, sizeof text, "%1.1f", static_cast<double>(acceleration));
+      return text;
+    }
+    case csv_key::interval:
+      return std::to_string(values.interval);
+  }
+  return {};
+}
+
+csv_rewrite_result rewrite_csv_stream(byte_source& route, byte_sink& output,
+                                      const traffic_parameters& values, std::size_t block_size,
+                                      bool add_train) {
+  std::array<std::string, 3> texts;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    texts[k] = csv_value_text(static_cast<csv_key>(k), values);
+  }
+  auto block = std::make_unique_for_overwrite<char[]>(block_size);
+  // Room for a block whose every line end gains a CR, and an expression held in it.
+  block_output out(output, 2 * block_size + kHeldExpression + 64,
+                   std::min(kCsvWriteUnit, block_size));
+  scan_state scan;
+  csv_copier copier(scan, out, texts);
+  bool train_due = add_train;
+  auto add_train_lines = [&] {
+    train_due = false;
+    scan.findings.train_added = true;
+    scan.last = '\n';  // what is written last ends a line
+    return put_copied(out, "Train.Interval " + texts[2] + std::string(kLineEnd) + "Train.Velocity " +
+                   texts[0] + std::string(kLineEnd));
+  };
+  for (;;) {
+    io_result<std::size_t> got = route.read(block.get(), block_size);
+    if (!got.ok()) {
+      out.flush();  // what was read is written, as far as it goes
+      return {csv_rewrite_outcome::read_failed, got.error, {}};
+    }
+    if (got.value == 0) break;
+    const char* begin = block.get();
+    std::size_t size = got.value;
+    if (train_due) {
+      // After the byte-order mark, which must stay first.
+      std::size_t mark = 0;
+      while (mark < size && scan.mark_seen + mark < kByteOrderMark.size() &&
+             begin[mark] == kByteOrderMark[scan.mark_seen + mark]) {
+        ++mark;
+      }
+      if (!copier.block(begin, begin + mark) || !out.release()) break;
+      begin += mark;
+      size -= mark;
+      scan.block_offset += mark;
+      if (size == 0 && scan.mark_seen < kByteOrderMark.size()) continue;
+      if (!add_train_lines()) break;
+    }
+    // The output refers into the block, which the next read overwrites.
+    if (!copier.block(begin, begin + size) || !out.release()) break;
+    scan.block_offset += size;
+    if (scan.ended) break;  // nothing after a Ctrl-Z is read
+  }
+  if (!out.status().ok() || (train_due && !add_train_lines()) || !copier.finish() ||
+      !out.flush()) {
+    return {csv_rewrite_outcome::write_failed, out.status().error, {}};
+  }
+  return {csv_rewrite_outcome::complete, 0, std::move(scan.findings)};
+}
+
+}  // namespace trackdice

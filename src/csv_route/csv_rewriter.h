@@ -1,0 +1,81 @@
+// The CSV route rewriter: a streaming copy of a route in which the arguments of the
+// commands that set the train ahead carry the drawn values, read by the simulator's own
+// rules for expressions, and every other byte stays as it is.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dice/traffic_parameters.h"
+#include "io/byte_stream.h"
+
+namespace trackdice {
+
+inline constexpr std::size_t kCsvBlockSize = 256 * 1024;
+
+// The commands rewritten, in the order of the RW keys (Velocity, Acceleration, Interval).
+enum class csv_key : std::size_t { velocity, acceleration, interval };
+inline constexpr std::array<std::string_view, 3> kCsvCommands = {
+    "Train.Velocity", "Train.Acceleration", "Train.Interval"};
+
+// Longer expressions that may set the train ahead are left as they are.
+inline constexpr std::size_t kHeldExpression = 4096;
+
+// Left expressions past this many are counted, not kept.
+inline constexpr std::size_t kLeftKept = 5;
+
+enum class left_reason {
+  unknown_name,   // the name is made by a directive ($Sub, $Chr, ...) or an unknown With
+  unknown_value,  // a key whose arguments hold a directive other than $Rnd
+  too_long,       // a key expression longer than kHeldExpression
+};
+
+// An expression that the simulator may read as setting the train ahead, left as it is.
+struct left_expression {
+  std::uint64_t offset = 0;  // where the expression begins in the route
+  left_reason reason = left_reason::unknown_name;
+  std::string text;  // its first bytes
+
+  bool operator==(const left_expression&) const = default;
+};
+
+struct csv_route_findings {
+  std::array<bool, 3> replaced{};  // by csv_key: some command of it was rewritten
+  std::size_t trains_ahead = 0;    // the values of the last interval command rewritten
+  bool pretrain = false;           // Track.PreTrain scripts a train ahead
+  bool includes = false;           // $Include: other files, not rewritten, may set it
+  bool conditions = false;         // $If: commands may or may not apply
+  bool train_added = false;        // the interval and speed went in as the first lines
+  std::vector<left_expression> left;  // the first kLeftKept, in route order
+  std::size_t left_count = 0;         // all of them
+
+  bool operator==(const csv_route_findings&) const = default;
+};
+
+enum class csv_rewrite_outcome { complete, read_failed, write_failed };
+
+struct csv_rewrite_result {
+  csv_rewrite_outcome outcome = csv_rewrite_outcome::complete;
+  int error = 0;  // the errno value behind a failure
+  csv_route_findings findings;
+};
+
+// The value texts, the same as the RW lines carry.
+std::string csv_value_text(csv_key key, const traffic_parameters& values);
+
+// Copies route to output, block_size bytes at a time (block_size >= 1), in the text
+// convention of RW routes: an LF gains a CR in front unless it has one, a last line
+// without a line end gets one, and reading stops at a Ctrl-Z. Only an expression that may
+// set the train ahead is held, and only up to kHeldExpression bytes, so memory stays the
+// same whatever the route. With add_train, `Train.Interval N` and `Train.Velocity S` go
+// in as the first lines (after a UTF-8 byte-order mark): the caller decides, from the
+// findings of an earlier pass, that the route has no train ahead.
+csv_rewrite_result rewrite_csv_stream(byte_source& route, byte_sink& output,
+                                      const traffic_parameters& values,
+                                      std::size_t block_size = kCsvBlockSize,
+                                      bool add_train = false);
+
+}  // namespace trackdice

@@ -1,0 +1,231 @@
+#include "csv_route/csv_rewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "io/memory_stream.h"
+
+namespace trackdice {
+namespace {
+
+const traffic_parameters kValues{68, 11, 272};
+
+// Block sizes that put block edges inside names, arguments and CR LF pairs.
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCsvBlockSize};
+
+csv_rewrite_result rewrite(const std::string& route, std::string& written, std::size_t block_size,
+                           bool add_train = false) {
+  memory_source source(route);
+  memory_sink sink;
+  csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
+  EXPECT_EQ(result.outcome, csv_rewrite_outcome::complete);
+  written = sink.text();
+  return result;
+}
+
+constexpr std::size_t kVelocity = 0, kAcceleration = 1, kInterval = 2;
+
+TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
+  struct row {
+    std::string route;
+    std::string written;
+    std::vector<std::size_t> replaced;  // by csv_key
+  };
+  const std::vector<row> rows = {
+      {"Train.Interval 300\r\n", "Train.Interval 272\r\n", {kInterval}},
+      {"train.interval 300\n", "train.interval 272\r\n", {kInterval}},
+      {"TRAIN.VELOCITY 80\r\n", "TRAIN.VELOCITY 68\r\n", {kVelocity}},
+      {"Train.Acceleration 0.5\r\n", "Train.Acceleration 1.1\r\n", {kAcceleration}},
+      {"Route.RunInterval 600\r\n", "Route.RunInterval 272\r\n", {kInterval}},
+      {"With Train\r\n.Interval 300\r\n.velocity(80)\r\n",
+       "With Train\r\n.Interval 272\r\n.velocity(68)\r\n", {kInterval, kVelocity}},
+      {"with train,,\r\n.interval 300,,\r\n", "with train,,\r\n.interval 272,,\r\n", {kInterval}},
+      // Current simulators refuse the dotted form under With Route: it is written whole.
+      {"With Route\r\n .RunInterval 600 ,.Gauge 1435\r\n",
+       "With Route\r\n Route.RunInterval 272 ,.Gauge 1435\r\n", {kInterval}},
+      {"Train.Interval(300)\r\n", "Train.Interval(272)\r\n", {kInterval}},
+      {"Train.Interval( 300 )\r\n", "Train.Interval( 272 )\r\n", {kInterval}},
+      {"Train.Interval(0) 300\r\n", "Train.Interval(0) 272\r\n", {kInterval}},
+      {"Train.Interval (0) 300\r\n", "Train.Interval (0) 272\r\n", {kInterval}},
+      {"Train.Interval(0) (300)\r\n", "Train.Interval(0) (272)\r\n", {kInterval}},
+      {"Train.Interval   300   \r\n", "Train.Interval   272   \r\n", {kInterval}},
+      {"Train.Interval\t300\r\n", "Train.Interval\t272\r\n", {kInterval}},
+      {"Train.Interval 300; 600; -60\r\n", "Train.Interval 272\r\n", {kInterval}},
+      {"0,Train.Interval 300,Train.Velocity 80\r\n", "0,Train.Interval 272,Train.Velocity 68\r\n",
+       {kInterval, kVelocity}},
+      // A comma inside parentheses does not end the expression.
+      {"Train.Interval(300,600),Train.Velocity 1\r\n", "Train.Interval(272),Train.Velocity 68\r\n",
+       {kInterval, kVelocity}},
+      {"Track.FreeObj(0,1) 2,Train.Velocity 1\r\n", "Track.FreeObj(0,1) 2,Train.Velocity 68\r\n",
+       {kVelocity}},
+      {"Train.Interval $Rnd(100;200)\r\n", "Train.Interval 272\r\n", {kInterval}},
+      // Comments, and the expression after one.
+      {";Train.Interval 300\r\n", ";Train.Interval 300\r\n", {}},
+      {"; Train.Interval 300, Train.Velocity 80\r\n", "; Train.Interval 300, Train.Velocity 68\r\n",
+       {kVelocity}},
+      {"  ;.Interval 300\r\n", "  ;.Interval 300\r\n", {}},
+      // Not the commands: other With, other names, no arguments.
+      {"With Route\r\n.Interval 300\r\n", "With Route\r\n.Interval 300\r\n", {}},
+      {"With Train\r\n.RunInterval 300\r\n", "With Train\r\n.RunInterval 300\r\n", {}},
+      {".Interval 300\r\n", ".Interval 300\r\n", {}},
+      {"Train.Intervals 300\r\n", "Train.Intervals 300\r\n", {}},
+      {"Train.Interval\r\n", "Train.Interval\r\n", {}},
+      {"Train.Interval()\r\n", "Train.Interval()\r\n", {}},
+      {"Train. Interval 300\r\n", "Train. Interval 300\r\n", {}},
+      {"Train.Folder Interval 300\r\n", "Train.Folder Interval 300\r\n", {}},
+      {"Route.Comment Train.Interval 300\r\n", "Route.Comment Train.Interval 300\r\n", {}},
+      // A lone CR ends a line for the simulator, and stays as it is.
+      {"Train.Interval 300\rTrain.Velocity 80\r\n", "Train.Interval 272\rTrain.Velocity 68\r\n",
+       {kInterval, kVelocity}},
+      // The UTF-8 byte-order mark is not part of the first name.
+      {"\xEF\xBB\xBFTrain.Interval 300\n", "\xEF\xBB\xBFTrain.Interval 272\r\n", {kInterval}},
+      // Line ends and the end of the text, as the RW rewriter has them.
+      {"Train.Interval 300", "Train.Interval 272\r\n", {kInterval}},
+      {"Train.Interval 300\x1A" "Train.Velocity 1\r\n", "Train.Interval 272\r\n", {kInterval}},
+      {"a\n\x1A junk", "a\r\n", {}},
+      {"a\r", "a\r\r\n", {}},
+      {"", "", {}},
+      {"\xE9\x89\x84\xE9\x81\x93,Train.Velocity 80\n", "\xE9\x89\x84\xE9\x81\x93,Train.Velocity 68\r\n",
+       {kVelocity}},
+  };
+  for (const row& r : rows) {
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(testing::Message() << r.route << " in blocks of " << block_size);
+      std::string written;
+      csv_rewrite_result result = rewrite(r.route, written, block_size);
+      EXPECT_EQ(written, r.written);
+      std::array<bool, 3> replaced{};
+      for (std::size_t k : r.replaced) replaced[k] = true;
+      EXPECT_EQ(result.findings.replaced, replaced);
+      EXPECT_TRUE(result.findings.left.empty());
+    }
+  }
+}
+
+TEST(RewriteCsv, FindsWhatTheNotesTell) {
+  struct row {
+    std::string route;
+    csv_route_findings found;
+  };
+  auto left = [](std::uint64_t offset, left_reason reason, std::string text) {
+    return left_expression{offset, reason, std::move(text)};
+  };
+  std::vector<row> rows;
+  rows.push_back({"Train.Interval 300;600;900\r\n", {}});
+  rows.back().found.replaced[kInterval] = true;
+  rows.back().found.trains_ahead = 3;
+  rows.push_back({"With Track\r\n.PreTrain 09.0300\r\n", {}});
+  rows.back().found.pretrain = true;
+  rows.push_back({"$Include(a.csv)\r\n", {}});
+  rows.back().found.includes = true;
+  rows.push_back({"$If($Rnd(0;1)),Train.Velocity 80,$EndIf()\r\n", {}});
+  rows.back().found.conditions = true;
+  rows.back().found.replaced[kVelocity] = true;
+  // Values and names that only the simulator's preprocessor knows.
+  rows.push_back({"$Sub(0) = 300\r\nTrain.Interval $Sub(0) \r\n", {}});
+  rows.back().found.left = {left(15, left_reason::unknown_value, "Train.Interval $Sub(0)")};
+  rows.back().found.left_count = 1;
+  rows.push_back({"$Sub(1) 300\r\n", {}});
+  rows.back().found.left = {left(0, left_reason::unknown_name, "$Sub(1) 300")};
+  rows.back().found.left_count = 1;
+  rows.push_back({"Train.$Chr(73)nterval 300\r\n", {}});
+  rows.back().found.left = {left(0, left_reason::unknown_name, "Train.$Chr(73)nterval 300")};
+  rows.back().found.left_count = 1;
+  rows.push_back({"With $Sub(2)\r\n.Interval 300,.Folder x\r\n", {}});
+  rows.back().found.left = {left(14, left_reason::unknown_name, ".Interval 300")};
+  rows.back().found.left_count = 1;
+  rows.push_back({"Train.Interval " + std::string(kHeldExpression, '1') + "\r\n", {}});
+  rows.back().found.left = {
+      left(0, left_reason::too_long, "Train.Interval " + std::string(45, '1') + "...")};
+  rows.back().found.left_count = 1;
+  rows.push_back({std::string(7, '$') + "\r\n", {}});
+  rows.back().found.left = {left(0, left_reason::unknown_name, std::string(7, '$'))};
+  rows.back().found.left_count = 1;
+  for (const row& r : rows) {
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(testing::Message() << r.route.substr(0, 40) << " in blocks of " << block_size);
+      std::string written;
+      csv_rewrite_result result = rewrite(r.route, written, block_size);
+      EXPECT_EQ(result.findings, r.found);
+      if (r.found.left_count > 0) {
+        EXPECT_EQ(written, r.route);
+      }
+    }
+  }
+}
+
+TEST(RewriteCsv, KeepsTheFirstLeftExpressionsAndCountsTheRest) {
+  std::string route;
+  for (int i = 0; i < 8; ++i) route += "Train.Interval $Sub(0)\r\n";
+  std::string written;
+  csv_rewrite_result result = rewrite(route, written, 5);
+  ASSERT_EQ(result.findings.left.size(), kLeftKept);
+  EXPECT_EQ(result.findings.left_count, 8u);
+  EXPECT_EQ(result.findings.left[4].offset, 4u * 24u);
+}
+
+TEST(RewriteCsv, AddsTheTrainAheadAsTheFirstLines) {
+  struct row {
+    std::string route;
+    std::string written;
+  };
+  const std::vector<row> rows = {
+      {"With Route\n", "Train.Interval 272\r\nTrain.Velocity 68\r\nWith Route\r\n"},
+      {"", "Train.Interval 272\r\nTrain.Velocity 68\r\n"},
+      {"\xEF\xBB\xBF;x\r\n", "\xEF\xBB\xBFTrain.Interval 272\r\nTrain.Velocity 68\r\n;x\r\n"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBFTrain.Interval 272\r\nTrain.Velocity 68\r\n"},
+  };
+  for (const row& r : rows) {
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(testing::Message() << r.route << " in blocks of " << block_size);
+      std::string written;
+      csv_rewrite_result result = rewrite(r.route, written, block_size, true);
+      EXPECT_EQ(written, r.written);
+      EXPECT_TRUE(result.findings.train_added);
+    }
+  }
+}
+
+TEST(RewriteCsv, WritesTheAccelerationAsTheRwLineDoes) {
+  const std::vector<std::pair<int, std::string>> rows = {{5, "0.5"}, {9, "0.9"}, {10, "1.0"},
+                                                         {11, "1.1"}};
+  for (const auto& [tenths, text] : rows) {
+    EXPECT_EQ(csv_value_text(csv_key::acceleration, {0, tenths, 0}), text);
+  }
+}
+
+TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
+  const std::string route = "Train.Interval 300\r\n" + std::string(1000, 'x') + "\r\n";
+  {
+    memory_source source(route, 64, 100, EIO);
+    memory_sink sink;
+    csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, 64);
+    EXPECT_EQ(result.outcome, csv_rewrite_outcome::read_failed);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(sink.text().substr(0, 20), "Train.Interval 272\r\n");
+  }
+  {
+    memory_source source(route);
+    memory_sink sink(10);
+    csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, 64);
+    EXPECT_EQ(result.outcome, csv_rewrite_outcome::write_failed);
+    EXPECT_EQ(result.error, ENOSPC);
+  }
+}
+
+// However long the route and its lines, the rewriter holds a bounded part of it.
+TEST(RewriteCsv, WritesEachBlockWithoutHoldingTheRoute) {
+  std::string route = "Train.Interval 300\r\n" + std::string(3 * kCsvBlockSize, 'x') + "\r\n";
+  memory_source source(route);
+  memory_sink sink;
+  csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues);
+  ASSERT_EQ(result.outcome, csv_rewrite_outcome::complete);
+  EXPECT_GE(sink.writes(), 3u);
+  for (std::size_t size : sink.write_sizes()) EXPECT_LE(size, 2 * kCsvBlockSize + kHeldExpression);
+}
+
+}  // namespace
+}  // namespace trackdice
