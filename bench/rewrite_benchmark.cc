@@ -1,6 +1,8 @@
-// The rewriting function alone, in memory, in MiB/s.
+// The rewriting functions alone, in memory, in MiB/s: the RW rewriter and the CSV one on
+// a route of the same size and track, run after each other so that they can be compared.
 #include <benchmark/benchmark.h>
 
+#include "csv_route/csv_rewriter.h"
 #include "io/memory_stream.h"
 #include "rewriting/line_scan.h"
 #include "rewriting/route_rewriter.h"
@@ -26,15 +28,22 @@ void rewrite(benchmark::State& state, route_shape shape) {
   for (auto _ : state) {
     memory_source source(route);
     counting_sink sink;
-    rewrite_result result = rewrite_stream(source, sink, values);
-    benchmark::DoNotOptimize(result);
+    if (shape.csv) {
+      csv_rewrite_result result = rewrite_csv_stream(source, sink, values);
+      benchmark::DoNotOptimize(result);
+    } else {
+      rewrite_result result = rewrite_stream(source, sink, values);
+      benchmark::DoNotOptimize(result);
+    }
     benchmark::DoNotOptimize(sink.bytes);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(route.size()));
 }
 
-route_shape shape(bool crlf, std::size_t lines_per_train, bool single_line = false) {
+route_shape shape(bool crlf, std::size_t lines_per_train, bool single_line = false,
+                  bool csv = false) {
   route_shape made;
+  made.csv = csv;
   made.crlf = crlf;
   made.lines_per_train = lines_per_train;
   made.single_line = single_line;
@@ -46,6 +55,16 @@ BENCHMARK_CAPTURE(rewrite, crlf_many_keys, shape(true, 1))->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(rewrite, lf_few_keys, shape(false, 4096))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rewrite, lf_many_keys, shape(false, 1))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rewrite, one_long_line, shape(true, 4096, true))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rewrite, csv_crlf_few_keys, shape(true, 4096, false, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rewrite, csv_crlf_many_keys, shape(true, 1, false, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rewrite, csv_lf_few_keys, shape(false, 4096, false, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rewrite, csv_lf_many_keys, shape(false, 1, false, true))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rewrite, csv_one_long_line, shape(true, 4096, true, true))
+    ->Unit(benchmark::kMillisecond);
 
 // The scan alone, over one block of a CR LF route that stays in the processor's cache:
 // each version the processor has, to show what the wider vectors buy.

@@ -1,5 +1,6 @@
 // Realistic routes of any size for the benchmarks: the lines of an RW route's [Railway]
-// section, with a [Train] block (Velocity, Acceleration, Interval) now and then.
+// section, with a [Train] block (Velocity, Acceleration, Interval) now and then; or the
+// same track in a CSV route, with a `With Train` block now and then.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@ struct route_shape {
   bool crlf = true;                    // CR LF line ends, else LF
   std::size_t lines_per_train = 4096;  // ordinary lines between two [Train] blocks
   bool single_line = false;            // one line of bytes bytes
+  bool csv = false;                    // a CSV route
 };
 
 std::string make_route(const route_shape& shape);

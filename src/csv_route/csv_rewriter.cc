@@ -1,11 +1,13 @@
 #include "csv_route/csv_rewriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
 #include "csv_route/csv_expression.h"
+#include "csv_route/quiet_lines.h"
 #include "io/block_output.h"
 #include "io/text_lines.h"
 
@@ -18,6 +20,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLeftTextLength = 60;
 // Writes end on multiples of this, as the RW rewriter's do.
 constexpr std::size_t kCsvWriteUnit = 64 * 1024;
+// The least room the LF lines are copied into at a time.
+constexpr std::size_t kLfCopyLeast = 4096;
 
 // The commands whose arguments are rewritten, by their full names in lower case.
 struct key_name {
@@ -68,6 +72,8 @@ struct scan_state {
   std::uint64_t held_offset = 0;
   std::string with;           // lower case
   char last = '\n';           // the last byte read before the current one
+  bool line_start = false;    // a line has ended and the next has not been looked at
+  bool quiet = true;          // names that begin with a dot cannot matter
   bool ended = false;         // a Ctrl-Z was met
   std::uint64_t block_offset = 0;
   csv_route_findings findings;
@@ -125,12 +131,13 @@ void set_with(scan_state& scan, std::string_view expression) {
   expression_parts parts = split_expression(expression);
   std::string_view value =
       expression.substr(parts.arguments, parts.arguments_end - parts.arguments);
+  scan.with.clear();
   if (value.find('$') != std::string_view::npos) {
     scan.with = kUnknownWith;
-    return;
+  } else {
+    for (char c : value) scan.with += ascii_lower(c);
   }
-  scan.with.clear();
-  for (char c : value) scan.with += ascii_lower(c);
+  scan.quiet = scan.with != "train" && scan.with != "route" && scan.with != kUnknownWith;
 }
 
 // The held expression as it is written out.
@@ -207,6 +214,8 @@ class csv_copier {
   bool finish();
 
  private:
+  const char* pass_quiet_lines(const char* p, const char* end);
+  const char* copy_lf_lines(const char* from, const char* end);
   bool flush_run(const char* to) {
     bool ok = out_.put({run_, static_cast<std::size_t>(to - run_)});
     run_ = to;
@@ -232,10 +241,71 @@ class csv_copier {
   const char* run_ = nullptr;  // [run_, p) is copied as it is
 };
 
+// Passes over the lines from p on that hold no name that matters, whole, as one run; a CR
+// goes in before each LF that has none. Returns the start of the first line that needs a
+// look, or of the line that the block ends in, or null when a write failed.
+const char* csv_copier::pass_quiet_lines(const char* p, const char* end) {
+  for (;;) {
+    const char* loud = find_loud(p, end, scan_.last);
+    if (loud < end && *loud == '\n' && (loud > p ? loud[-1] : scan_.last) != '\r') {
+      if (!flush_run(loud)) return nullptr;
+      p = copy_lf_lines(loud, end);
+      if (p == nullptr) return nullptr;
+      run_ = p;
+      scan_.last = '\n';
+      continue;
+    }
+    const char* line = loud;
+    while (line > p && line[-1] != '\n' && line[-1] != '\r') --line;
+    if (line > p) scan_.last = line[-1];
+    return line;
+  }
+}
+
+// Copies, from the LF at `from`, that LF and the quiet lines after it that also end in
+// an LF alone, each with a CR put in, as a route saved on Linux is made of; returns where
+// it stopped, after an LF, or null when a write failed.
+const char* csv_copier::copy_lf_lines(const char* from, const char* end) {
+  std::size_t room = out_.room();
+  char* start = out_.reserve(room < kLfCopyLeast ? kLfCopyLeast : room);
+  if (start == nullptr) return nullptr;
+  if (room < kLfCopyLeast) room = kLfCopyLeast;
+  char* to = start;
+  const char* p = from;
+  for (;;) {
+    *to++ = '\r';
+    *to++ = '\n';
+    ++p;
+    const char* next = find_loud(p, end, '\n');
+    bool lone_lf = next < end && *next == '\n' && (next > p ? next[-1] : '\n') != '\r';
+    std::size_t size = static_cast<std::size_t>(next - p);
+    if (!lone_lf || size + 2 > room - static_cast<std::size_t>(to - start)) break;
+    std::memcpy(to, p, size);
+    to += size;
+    p = next;
+  }
+  out_.commit(static_cast<std::size_t>(to - start));
+  return p;
+}
+
 bool csv_copier::block(const char* begin, const char* end) {
   begin_ = begin;
   run_ = begin;
   for (const char* p = begin; p < end; ++p) {
+    if (scan_.line_start && scan_.quiet) {
+      p = pass_quiet_lines(p, end);
+      if (p == nullptr) return false;
+      scan_.line_start = false;
+      if (p == end) break;
+    }
+    if (scan_.at == part::copied) {  // nothing in it matters until its end
+      const char* stop = find_structure(p, end);
+      if (stop != p) {
+        scan_.last = stop[-1];
+        p = stop;
+        if (p == end) break;
+      }
+    }
     const char c = *p;
     if (scan_.at == part::byte_order_mark) {
       if (scan_.mark_seen < kByteOrderMark.size() && c == kByteOrderMark[scan_.mark_seen]) {
@@ -258,7 +328,10 @@ bool csv_copier::block(const char* begin, const char* end) {
       if (c == '\n' && scan_.last != '\r') {
         if (!flush_run(p) || !out_.put("\r")) return false;
       }
-      if (c != ',') scan_.level = 0;
+      if (c != ',') {
+        scan_.level = 0;
+        scan_.line_start = true;
+      }
       scan_.at = part::lead;
       scan_.last = c;
       continue;

@@ -1,0 +1,22 @@
+// The hot loop of the CSV rewriter: passing over lines that cannot set the train ahead.
+#pragma once
+
+namespace trackdice {
+
+// Finds, in [from, end), the first byte that the rewriter must look at while the lines are
+// quiet (a `With` other than Train or Route is in force): a Ctrl-Z, an LF without a CR
+// before it, or a byte that begins "ith", "ain" or "out" in any case, or a '$'. Every name
+// that matters holds one of those: With, Train., Route., PreTrain, directives. before is the
+// byte in front of from. Returns end when there is none; bytes in the last two are only
+// looked at alone, since a line that ends there is not whole.
+const char* find_loud(const char* from, const char* end, char before);
+
+// The same, a byte at a time: the reference for the fast version.
+const char* find_loud_bytewise(const char* from, const char* end, char before);
+
+// Finds, in [from, end), the first byte that ends an expression or changes the depth of
+// parentheses: , ( ) LF CR Ctrl-Z. Returns end when there is none.
+const char* find_structure(const char* from, const char* end);
+const char* find_structure_bytewise(const char* from, const char* end);
+
+}  // namespace trackdice

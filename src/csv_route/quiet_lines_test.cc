@@ -1,0 +1,51 @@
+#include "csv_route/quiet_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace trackdice {
+namespace {
+
+// The fast search agrees with the bytewise one wherever the bytes it stops at lie.
+TEST(FindLoud, AgreesWithTheBytewiseSearch) {
+  const std::string alphabet = "iIthHTaAnNoOuU$\x1A\r\n ,.x()";
+  std::mt19937 random(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    char before = static_cast<char>(random() % 2 == 0 ? '\r' : 'x');
+    SCOPED_TRACE(text);
+    EXPECT_EQ(find_loud(begin, end, before), find_loud_bytewise(begin, end, before));
+    EXPECT_EQ(find_structure(begin, end), find_structure_bytewise(begin, end));
+  }
+}
+
+TEST(FindLoud, StopsAtWhatMayMatter) {
+  struct row {
+    std::string text;
+    std::size_t stop;
+  };
+  const std::vector<row> rows = {
+      {"1000,.Rail 1;2;3\r\n.Pole 0;1\r\n  ", 31},
+      {"1000,.Rail 1;2;3\r\nWITH Track\r\n          ", 19},
+      {"1000,.Rail 1;2;3\r\nTrain.Velocity 1\r\n          ", 20},
+      {"1000,.Rail 1;2;3\r\nRoute.Runinterval 1\r\n          ", 19},
+      {"1000,.Rail 1;2;3\r\n.PreTrain 1\r\n          ", 24},
+      {"1000,.Rail 1;2;3\r\n.x $Sub(0)\r\n          ", 21},
+      {"1000,.Rail 1;2;3\n          ", 16},
+      {"1000,.Rail 1;2;3\r\n\x1A            ", 18},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const char* begin = r.text.data();
+    EXPECT_EQ(find_loud(begin, begin + r.text.size(), '\n') - begin,
+              static_cast<std::ptrdiff_t>(r.stop));
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
