@@ -110,13 +110,13 @@ name_kind kind_of(const std::string& full) {
   if (full == "with") return name_kind::with;
   if (full == "track.pretrain") return name_kind::pretrain;
   if (full.starts_with('$')) return name_kind::directive;
+  if (full.find('$') != std::string::npos) return name_kind::unknown;
   if (full.starts_with(kUnknownWith)) {
     std::string_view suffix = std::string_view(full).substr(kUnknownWith.size());
     return std::find(kKeySuffixes.begin(), kKeySuffixes.end(), suffix) != kKeySuffixes.end()
                ? name_kind::unknown
                : name_kind::other;
   }
-  if (full.find('$') != std::string::npos) return name_kind::unknown;
   bool key = std::any_of(kKeyNames.begin(), kKeyNames.end(),
                          [&](const key_name& k) { return k.name == full; });
   return key ? name_kind::key : name_kind::other;

@@ -1,0 +1,152 @@
+// Arbitrary bytes as a CSV route, in blocks of 1 byte to 64 KiB: the streaming rewrite
+// must give exactly what a plain rewrite gives, expression by expression over the whole
+// text in memory, and so keep every byte outside the replaced arguments; and it must find
+// the same commands and leave the same expressions.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "csv_route/csv_expression.h"
+#include "csv_route/csv_rewriter.h"
+#include "io/memory_stream.h"
+
+using namespace trackdice;
+
+namespace {
+
+const traffic_parameters kValues{68, 11, 272};
+const std::array<std::string, 3> kTexts = {"68", "1.1", "272"};
+
+struct reference {
+  std::string written;
+  std::array<bool, 3> replaced{};
+  std::size_t left = 0;
+};
+
+std::string lower(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lowered;
+}
+
+int key_of(const std::string& full) {
+  if (full == "train.velocity") return 0;
+  if (full == "train.acceleration") return 1;
+  if (full == "train.interval" || full == "route.runinterval") return 2;
+  return -1;
+}
+
+bool unknown_under_with(const std::string& full) {
+  for (const char* suffix : {"?.velocity", "?.acceleration", "?.interval", "?.runinterval",
+                             "?.pretrain"}) {
+    if (full == suffix) return true;
+  }
+  return false;
+}
+
+std::string rewrite_expression(const std::string& expression, std::string& with,
+                               reference& found) {
+  std::size_t first = expression.find_first_not_of(" \t\v\f");
+  if (first == std::string::npos) return expression;
+  const std::string lead = expression.substr(0, first);
+  const std::string rest = expression.substr(first);
+  if (std::string_view(".tTrRwW$").find(rest[0]) == std::string_view::npos) return expression;
+  std::string name = rest.substr(0, rest.find_first_of(" \t\v\f("));
+  if (name.size() > 24) return expression;
+  std::string full = (name[0] == '.' ? with : "") + lower(name);
+  const int key = key_of(full);
+  const bool unknown = (full.find('$') != std::string::npos && full[0] != '$') ||
+                       unknown_under_with(full);
+  if (rest.size() > kHeldExpression) {
+    if (key >= 0 || unknown) ++found.left;
+    return expression;
+  }
+  expression_parts parts = split_expression(rest);
+  std::string arguments = rest.substr(parts.arguments, parts.arguments_end - parts.arguments);
+  if (full == "with") {
+    with = arguments.find('$') != std::string::npos ? "?" : lower(arguments);
+    return expression;
+  }
+  if (full[0] == '$') {
+    const bool known = full == "$include" || full == "$if" || full == "$elseif" ||
+                       full == "$else" || full == "$endif" ||
+                       (full.rfind("$sub", 0) == 0 && rest.find('=') != std::string::npos);
+    if (!known) ++found.left;
+    return expression;
+  }
+  if (unknown) {
+    ++found.left;
+    return expression;
+  }
+  if (key < 0 || arguments.empty()) return expression;
+  for (std::size_t at = arguments.find('$'); at != std::string::npos;
+       at = arguments.find('$', at + 1)) {
+    if (lower(arguments.substr(at + 1, 3)) != "rnd") {
+      ++found.left;
+      return expression;
+    }
+  }
+  found.replaced[static_cast<std::size_t>(key)] = true;
+  if (name[0] == '.' && full == "route.runinterval") {
+    std::size_t end = rest.find_last_not_of(" \t\v\f") + 1;
+    return lead + "Route.RunInterval " + kTexts[2] + rest.substr(end);
+  }
+  return lead + rest.substr(0, parts.arguments) + kTexts[static_cast<std::size_t>(key)] +
+         rest.substr(parts.arguments_end);
+}
+
+reference plain_rewrite(std::string text, bool add_train) {
+  text = text.substr(0, text.find('\x1A'));
+  reference found;
+  std::string out;
+  // As much of a byte-order mark as the route begins with stays first.
+  const std::string_view mark = "\xEF\xBB\xBF";
+  std::size_t start = 0;
+  while (start < mark.size() && start < text.size() && text[start] == mark[start]) ++start;
+  out = text.substr(0, start);
+  if (add_train) out += "Train.Interval 272\r\nTrain.Velocity 68\r\n";
+  std::string with;
+  int level = 0;
+  std::size_t expression = start;
+  for (std::size_t j = start;; ++j) {
+    const bool at_end = j == text.size();
+    const char c = at_end ? '\0' : text[j];
+    if (!at_end && c != '\n' && c != '\r' && !(c == ',' && level == 0)) {
+      if (c == '(') ++level;
+      if (c == ')' && level > 0) --level;
+      continue;
+    }
+    out += rewrite_expression(text.substr(expression, j - expression), with, found);
+    if (at_end) break;
+    out += c;
+    if (c != ',') level = 0;
+    expression = j + 1;
+  }
+  // The text convention: a CR before each LF that has none, a line end after the last line.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) found.written += '\r';
+    found.written += out[i];
+  }
+  if (!out.empty() && out.back() != '\n') found.written += "\r\n";
+  return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  std::size_t block_size = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 65536);
+  const bool add_train = (data[2] & 1) != 0;
+  const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
+  memory_source source(route, 1 + size % 5000);
+  memory_sink sink;
+  csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
+  if (result.outcome != csv_rewrite_outcome::complete) std::abort();
+  reference expected = plain_rewrite(route, add_train);
+  if (sink.text() != expected.written) std::abort();
+  if (result.findings.replaced != expected.replaced) std::abort();
+  if (result.findings.left_count != expected.left) std::abort();
+  return 0;
+}
