@@ -3,9 +3,11 @@
 # against sed and mawk doing the same rewrite, and reports trackdice's peak memory there
 # and on one 512 MiB line.
 #
-#   bench/compare.sh TRACKDICE MAKE_ROUTE [ROUNDS] [lf]
+#   bench/compare.sh TRACKDICE MAKE_ROUTE [ROUNDS] [lf|csv|csv-lf]
 #
 # With lf, the route has LF line ends, as one saved on Linux, to which trackdice adds CRs.
+# With csv or csv-lf, the route is a CSV route of the same size and track, given to
+# trackdice on its command line (trackdice route.csv) and written to random.csv.
 # Other builds of trackdice join the same rounds as NAME=PATH words in TRACKDICE_PEERS
 # (for example TRACKDICE_PEERS="before=/tmp/trackdice-old"), so that a change is timed
 # beside what it changes, in one run.
@@ -25,18 +27,30 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/trackdice-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-if [[ -n ${TRACKDICE_BENCH_ROUTE:-} ]]; then
-  cp "$TRACKDICE_BENCH_ROUTE" route.rw
+if [[ $kind == csv* ]]; then
+  route=route.csv output=random.csv key='^\.Velocity' answers='1 1 1\n' args=(route.csv)
+  # The same rewrite on the generated route, whose train lines are `.Velocity 60` and
+  # the like under `With Train`.
+  sed_script='s/\r$//; s/^\.Velocity .*/.Velocity 68/; s/^\.Acceleration .*/.Acceleration 1.1/; s/^\.Interval .*/.Interval 272/; s/$/\r/'
+  mawk_script='{ sub(/\r$/, "") }
+/^\.Velocity / { $0 = ".Velocity 68" } /^\.Acceleration / { $0 = ".Acceleration 1.1" }
+/^\.Interval / { $0 = ".Interval 272" } { printf "%s\r\n", $0 }'
+  blank_values='s/^(\.Velocity|\.Acceleration|\.Interval) .*/\1 /'
 else
-  "$make_route" route.rw 256 ${kind:+"$kind"}
-fi
-printf 'route.rw\r\n' > filelist.txt
-
-# The same rewrite: CR LF line ends, and the three key lines replaced.
-sed_script='s/\r$//; s/^Velocity.*/Velocity=68/; s/^Acceleration.*/Acceleration=1.1/; s/^Interval.*/Interval=272/; s/$/\r/'
-mawk_script='{ sub(/\r$/, "") }
+  route=route.rw output=random.rw key='^Velocity' answers='1 1 1 1\n' args=()
+  printf 'route.rw\r\n' > filelist.txt
+  # The same rewrite: CR LF line ends, and the three key lines replaced.
+  sed_script='s/\r$//; s/^Velocity.*/Velocity=68/; s/^Acceleration.*/Acceleration=1.1/; s/^Interval.*/Interval=272/; s/$/\r/'
+  mawk_script='{ sub(/\r$/, "") }
 /^Velocity/ { $0 = "Velocity=68" } /^Acceleration/ { $0 = "Acceleration=1.1" }
 /^Interval/ { $0 = "Interval=272" } { printf "%s\r\n", $0 }'
+  blank_values='s/^(Velocity|Acceleration|Interval)=.*/\1=/'
+fi
+if [[ -n ${TRACKDICE_BENCH_ROUTE:-} ]]; then
+  cp "$TRACKDICE_BENCH_ROUTE" "$route"
+else
+  "$make_route" "$route" 256 ${kind:+"$kind"}
+fi
 
 # dd with 256 KiB blocks is a plain read/write copy: the floor for a tool that must see
 # every byte, where cat may hand the copy to the kernel whole (copy_file_range). dd+mv
@@ -44,27 +58,26 @@ mawk_script='{ sub(/\r$/, "") }
 # trackdice does: the copy flushed to disk (fdatasync), renamed, then the directory flushed.
 run() {
   case "$1" in
-    trackdice) printf '1 1 1 1\n' | "$trackdice" > /dev/null ;;
-    cat) cat route.rw > cat.rw ;;
-    dd) dd if=route.rw of=dd.rw bs=256k status=none ;;
-    dd+mv) dd if=route.rw of=dd-mv.tmp bs=256k status=none && mv -f dd-mv.tmp dd+mv.rw ;;
+    trackdice) printf "$answers" | "$trackdice" "${args[@]}" > /dev/null ;;
+    cat) cat "$route" > cat.out ;;
+    dd) dd if="$route" of=dd.out bs=256k status=none ;;
+    dd+mv) dd if="$route" of=dd-mv.tmp bs=256k status=none && mv -f dd-mv.tmp dd+mv.out ;;
     dd+sync+mv)
-      dd if=route.rw of=dd-sync.tmp bs=256k status=none conv=fdatasync &&
-        mv -f dd-sync.tmp dd+sync+mv.rw && sync .
+      dd if="$route" of=dd-sync.tmp bs=256k status=none conv=fdatasync &&
+        mv -f dd-sync.tmp dd+sync+mv.out && sync .
       ;;
-    sed) LC_ALL=C sed -e "$sed_script" route.rw > sed.rw ;;
-    mawk) LC_ALL=C mawk "$mawk_script" route.rw > mawk.rw ;;
-    *) printf '1 1 1 1\n' | "${peers[$1]}" > /dev/null ;;
+    sed) LC_ALL=C sed -e "$sed_script" "$route" > sed.out ;;
+    mawk) LC_ALL=C mawk "$mawk_script" "$route" > mawk.out ;;
+    *) printf "$answers" | "${peers[$1]}" "${args[@]}" > /dev/null ;;
   esac
 }
-output_of() { [[ $1 == trackdice || -v peers[$1] ]] && echo random.rw || echo "$1.rw"; }
+output_of() { [[ $1 == trackdice || -v peers[$1] ]] && echo "$output" || echo "$1.out"; }
 
 # The peers must really do the same work: their output differs from random.rw only in
 # the drawn values.
 run trackdice
 run mawk
-if ! cmp -s <(sed -E 's/^(Velocity|Acceleration|Interval)=.*/\1=/' random.rw) \
-            <(sed -E 's/^(Velocity|Acceleration|Interval)=.*/\1=/' mawk.rw); then
+if ! cmp -s <(sed -E "$blank_values" "$output") <(sed -E "$blank_values" mawk.out); then
   echo "mawk's output differs from trackdice's beyond the drawn values" >&2
   exit 1
 fi
@@ -97,7 +110,7 @@ time_rounds() {
   done
 }
 
-echo "route: $(($(stat -c %s route.rw) / 1024)) KiB, $([[ $kind == lf ]] && echo LF || echo CR LF), $(grep -c '^Velocity' route.rw) [Train] blocks; $rounds rounds"
+echo "route: $(($(stat -c %s "$route") / 1024)) KiB, ${route#route.}, $([[ $kind == *lf ]] && echo LF || echo CR LF), $(grep -c "$key" "$route") train blocks; $rounds rounds"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo
 echo "Each command overwriting its own earlier output:"
@@ -110,10 +123,10 @@ time_rounds yes trackdice "${!peers[@]}" cat dd dd+mv dd+sync+mv
 echo
 
 peak() {
-  printf '1 1 1 1\n' | /usr/bin/time -v "$trackdice" 2>&1 > /dev/null |
+  printf "$answers" | /usr/bin/time -v "$trackdice" "${args[@]}" 2>&1 > /dev/null |
     sed -n 's/.*Maximum resident set size (kbytes): //p'
 }
 echo "trackdice peak memory (maximum resident set size):"
 echo "- the route above: $(peak) KiB"
-"$make_route" route.rw 512 single-line
+"$make_route" "$route" 512 "$([[ $kind == csv* ]] && echo csv-)single-line"
 echo "- one 512 MiB line: $(peak) KiB"
