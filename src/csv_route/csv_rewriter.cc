@@ -215,7 +215,7 @@ class csv_copier {
 
  private:
   const char* pass_quiet_lines(const char* p, const char* end);
-  const char* copy_lf_lines(const char* from, const char* end);
+  const char* copy_lf_lines_out(const char* from, const char* end);
   bool flush_run(const char* to) {
     bool ok = out_.put({run_, static_cast<std::size_t>(to - run_)});
     run_ = to;
@@ -249,7 +249,7 @@ const char* csv_copier::pass_quiet_lines(const char* p, const char* end) {
     const char* loud = find_loud(p, end, scan_.last);
     if (loud < end && *loud == '\n' && (loud > p ? loud[-1] : scan_.last) != '\r') {
       if (!flush_run(loud)) return nullptr;
-      p = copy_lf_lines(loud, end);
+      p = copy_lf_lines_out(loud, end);
       if (p == nullptr) return nullptr;
       run_ = p;
       scan_.last = '\n';
@@ -262,30 +262,16 @@ const char* csv_copier::pass_quiet_lines(const char* p, const char* end) {
   }
 }
 
-// Copies, from the LF at `from`, that LF and the quiet lines after it that also end in
-// an LF alone, each with a CR put in, as a route saved on Linux is made of; returns where
+// Copies the LF at `from` and the quiet LF lines after it into the output; returns where
 // it stopped, after an LF, or null when a write failed.
-const char* csv_copier::copy_lf_lines(const char* from, const char* end) {
-  std::size_t room = out_.room();
-  char* start = out_.reserve(room < kLfCopyLeast ? kLfCopyLeast : room);
+const char* csv_copier::copy_lf_lines_out(const char* from, const char* end) {
+  std::size_t room = std::max(out_.room(), kLfCopyLeast);
+  char* start = out_.reserve(room);
   if (start == nullptr) return nullptr;
-  if (room < kLfCopyLeast) room = kLfCopyLeast;
   char* to = start;
-  const char* p = from;
-  for (;;) {
-    *to++ = '\r';
-    *to++ = '\n';
-    ++p;
-    const char* next = find_loud(p, end, '\n');
-    bool lone_lf = next < end && *next == '\n' && (next > p ? next[-1] : '\n') != '\r';
-    std::size_t size = static_cast<std::size_t>(next - p);
-    if (!lone_lf || size + 2 > room - static_cast<std::size_t>(to - start)) break;
-    std::memcpy(to, p, size);
-    to += size;
-    p = next;
-  }
+  const char* stopped = copy_lf_lines(from, end, to, room);
   out_.commit(static_cast<std::size_t>(to - start));
-  return p;
+  return stopped;
 }
 
 bool csv_copier::block(const char* begin, const char* end) {

@@ -1,6 +1,7 @@
 #include "csv_route/quiet_lines.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "io/text_lines.h"
 
@@ -38,6 +39,24 @@ const char* find_structure_bytewise(const char* from, const char* end) {
   const char* p = from;
   while (p < end && !is_structure(*p)) ++p;
   return p;
+}
+
+const char* copy_lf_lines_bytewise(const char* from, const char* end, char*& out,
+                                   std::size_t room) {
+  char* const limit = out + room;
+  const char* p = from;
+  for (;;) {
+    *out++ = '\r';
+    *out++ = '\n';
+    ++p;
+    const char* next = find_loud(p, end, '\n');
+    bool lone_lf = next < end && *next == '\n' && (next > p ? next[-1] : '\n') != '\r';
+    std::size_t size = static_cast<std::size_t>(next - p);
+    if (!lone_lf || size + 2 > static_cast<std::size_t>(limit - out)) return p;
+    std::memcpy(out, p, size);
+    out += size;
+    p = next;
+  }
 }
 
 const char* find_loud_bytewise(const char* from, const char* end, char before) {
@@ -135,6 +154,42 @@ const char* find_structure_sse2(const char* from, const char* end) {
 }
 #endif
 
+#if defined(TRACKDICE_AVX512)
+// The same, 64 bytes at a time: every LF alone in them is handled from one mask, where
+// looking for each one apart cost twice the time of the RW rewrite's LF lines.
+[[gnu::target("avx512bw")]] const char* copy_lf_lines_avx512(const char* from,
+                                                             const char* end, char*& out,
+                                                             std::size_t room) {
+  char* const limit = out + room;
+  *out++ = '\r';
+  *out++ = '\n';
+  const char* line = from + 1;  // the first byte not yet written
+  for (const char* p = line; end - p >= 66; p += 64) {
+    std::uint64_t lone_lf = equal64(p, 0, '\n') & ~equal64(p - 1, 0, '\r');
+    std::uint64_t loud = equal64(p, 0, '$') | equal64(p, 0, kCtrlZ);
+    loud |= equal64(p, 0x20, 'i') & equal64(p + 1, 0x20, 't') & equal64(p + 2, 0x20, 'h');
+    loud |= equal64(p, 0x20, 'a') & equal64(p + 1, 0x20, 'i') & equal64(p + 2, 0x20, 'n');
+    loud |= equal64(p, 0x20, 'o') & equal64(p + 1, 0x20, 'u') & equal64(p + 2, 0x20, 't');
+    // Only the LFs in front of the first loud byte end quiet lines.
+    std::uint64_t before_loud = loud == 0 ? ~std::uint64_t{0} : (loud & (~loud + 1)) - 1;
+    // Room for all 64 bytes and a CR for each.
+    if (static_cast<std::size_t>(limit - out) < static_cast<std::size_t>(p + 64 - line) + 64) {
+      return line;
+    }
+    for (std::uint64_t lfs = lone_lf & before_loud; lfs != 0; lfs &= lfs - 1) {
+      const char* lf = p + __builtin_ctzll(lfs);
+      std::memcpy(out, line, static_cast<std::size_t>(lf - line));
+      out += lf - line;
+      *out++ = '\r';
+      *out++ = '\n';
+      line = lf + 1;
+    }
+    if (loud != 0) return line;
+  }
+  return line;
+}
+#endif
+
 using finder = const char* (*)(const char*, const char*, char);
 using structure_finder = const char* (*)(const char*, const char*);
 
@@ -161,7 +216,21 @@ structure_finder fastest_structure() {
 #endif
 }
 
+using lf_copier = const char* (*)(const char*, const char*, char*&, std::size_t);
+
+lf_copier fastest_lf_copier() {
+#if defined(TRACKDICE_AVX512)
+  if (__builtin_cpu_supports("avx512bw")) return copy_lf_lines_avx512;
+#endif
+  return copy_lf_lines_bytewise;
+}
+
 }  // namespace
+
+const char* copy_lf_lines(const char* from, const char* end, char*& out, std::size_t room) {
+  static const lf_copier chosen = fastest_lf_copier();
+  return chosen(from, end, out, room);
+}
 
 const char* find_structure(const char* from, const char* end) {
   static const structure_finder chosen = fastest_structure();

@@ -1,6 +1,8 @@
 // The hot loop of the CSV rewriter: passing over lines that cannot set the train ahead.
 #pragma once
 
+#include <cstddef>
+
 namespace trackdice {
 
 // Finds, in [from, end), the first byte that the rewriter must look at while the lines are
@@ -13,6 +15,14 @@ const char* find_loud(const char* from, const char* end, char before);
 
 // The same, a byte at a time: the reference for the fast version.
 const char* find_loud_bytewise(const char* from, const char* end, char before);
+
+// Copies the LF at `from` (one without a CR before it) to out with a CR in front, and the
+// quiet lines after it that also end in an LF alone, each with its CR, as a route saved on
+// Linux is made of, writing at most room bytes (room >= 2). Returns where it stopped, after
+// an LF; out moves past what it wrote.
+const char* copy_lf_lines(const char* from, const char* end, char*& out, std::size_t room);
+const char* copy_lf_lines_bytewise(const char* from, const char* end, char*& out,
+                                   std::size_t room);
 
 // Finds, in [from, end), the first byte that ends an expression or changes the depth of
 // parentheses: , ( ) LF CR Ctrl-Z. Returns end when there is none.

@@ -18,9 +18,28 @@ TEST(FindLoud, AgreesWithTheBytewiseSearch) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     char before = static_cast<char>(random() % 2 == 0 ? '\r' : 'x');
+    if (random() % 2 == 0) {  // mostly quiet LF lines, as a route saved on Linux has
+      for (char& c : text) c = random() % 30 == 0 ? '\n' : ".x,1;"[random() % 5];
+    }
     SCOPED_TRACE(text);
     EXPECT_EQ(find_loud(begin, end, before), find_loud_bytewise(begin, end, before));
     EXPECT_EQ(find_structure(begin, end), find_structure_bytewise(begin, end));
+    // From each LF alone, both copies write the same and stop at the same place, however
+    // little room they are given.
+    const char* lf = find_loud(begin, end, before);
+    if (lf == end || *lf != '\n' || (lf > begin ? lf[-1] : before) == '\r') continue;
+    std::size_t room = 2 + random() % 400;
+    std::string fast(room, '\0'), plain(room, '\0');
+    char* fast_end = fast.data();
+    char* plain_end = plain.data();
+    const char* fast_stop = copy_lf_lines(lf, end, fast_end, room);
+    const char* plain_stop = copy_lf_lines_bytewise(lf, end, plain_end, room);
+    // The fast copy may stop earlier for want of room, never later, and never elsewhere
+    // than after an LF.
+    ASSERT_LE(fast_stop, plain_stop);
+    ASSERT_EQ(fast_stop[-1], '\n');
+    EXPECT_EQ(fast.substr(0, static_cast<std::size_t>(fast_end - fast.data())),
+              plain.substr(0, static_cast<std::size_t>(fast_end - fast.data())));
   }
 }
 
