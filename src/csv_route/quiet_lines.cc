@@ -190,56 +190,39 @@ const char* find_structure_sse2(const char* from, const char* end) {
 }
 #endif
 
-using finder = const char* (*)(const char*, const char*, char);
-using structure_finder = const char* (*)(const char*, const char*);
-
 // The widest lanes the processor has, chosen once.
-finder fastest() {
-#if defined(TRACKDICE_AVX512)
-  if (__builtin_cpu_supports("avx512bw")) return find_loud_avx512;
-#endif
-#if defined(__SSE2__)
-  return find_loud_sse2;
-#else
-  return find_loud_bytewise;
-#endif
-}
-
-structure_finder fastest_structure() {
-#if defined(TRACKDICE_AVX512)
-  if (__builtin_cpu_supports("avx512bw")) return find_structure_avx512;
-#endif
-#if defined(__SSE2__)
-  return find_structure_sse2;
-#else
-  return find_structure_bytewise;
-#endif
-}
-
-using lf_copier = const char* (*)(const char*, const char*, char*&, std::size_t);
-
-lf_copier fastest_lf_copier() {
-#if defined(TRACKDICE_AVX512)
-  if (__builtin_cpu_supports("avx512bw")) return copy_lf_lines_avx512;
-#endif
-  return copy_lf_lines_bytewise;
+const quiet_scan_variant& fastest() {
+  static const quiet_scan_variant chosen = quiet_scan_variants().back();
+  return chosen;
 }
 
 }  // namespace
 
+std::vector<quiet_scan_variant> quiet_scan_variants() {
+  std::vector<quiet_scan_variant> variants = {
+      {"bytewise", find_loud_bytewise, find_structure_bytewise, copy_lf_lines_bytewise}};
+#if defined(__SSE2__)
+  variants.push_back({"sse2", find_loud_sse2, find_structure_sse2, copy_lf_lines_bytewise});
+#endif
+#if defined(TRACKDICE_AVX512)
+  if (__builtin_cpu_supports("avx512bw")) {
+    variants.push_back(
+        {"avx512bw", find_loud_avx512, find_structure_avx512, copy_lf_lines_avx512});
+  }
+#endif
+  return variants;
+}
+
 const char* copy_lf_lines(const char* from, const char* end, char*& out, std::size_t room) {
-  static const lf_copier chosen = fastest_lf_copier();
-  return chosen(from, end, out, room);
+  return fastest().copy_lf_lines(from, end, out, room);
 }
 
 const char* find_structure(const char* from, const char* end) {
-  static const structure_finder chosen = fastest_structure();
-  return chosen(from, end);
+  return fastest().find_structure(from, end);
 }
 
 const char* find_loud(const char* from, const char* end, char before) {
-  static const finder chosen = fastest();
-  return chosen(from, end, before);
+  return fastest().find_loud(from, end, before);
 }
 
 }  // namespace trackdice

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace trackdice {
 
@@ -28,5 +29,15 @@ const char* copy_lf_lines_bytewise(const char* from, const char* end, char*& out
 // parentheses: , ( ) LF CR Ctrl-Z. Returns end when there is none.
 const char* find_structure(const char* from, const char* end);
 const char* find_structure_bytewise(const char* from, const char* end);
+
+// Each width of the loops this build and processor have, the one the functions above use
+// last, so that tests check every one.
+struct quiet_scan_variant {
+  const char* name;
+  const char* (*find_loud)(const char* from, const char* end, char before);
+  const char* (*find_structure)(const char* from, const char* end);
+  const char* (*copy_lf_lines)(const char* from, const char* end, char*& out, std::size_t room);
+};
+std::vector<quiet_scan_variant> quiet_scan_variants();
 
 }  // namespace trackdice

@@ -8,8 +8,17 @@
 namespace trackdice {
 namespace {
 
-// The fast search agrees with the bytewise one wherever the bytes it stops at lie.
+void agrees_with_the_bytewise_search(const quiet_scan_variant& variant);
+
+// Every fast search agrees with the bytewise one wherever the bytes it stops at lie.
 TEST(FindLoud, AgreesWithTheBytewiseSearch) {
+  for (const quiet_scan_variant& variant : quiet_scan_variants()) {
+    SCOPED_TRACE(variant.name);
+    agrees_with_the_bytewise_search(variant);
+  }
+}
+
+void agrees_with_the_bytewise_search(const quiet_scan_variant& variant) {
   const std::string alphabet = "iIthHTaAnNoOuU$\x1A\r\n ,.x()";
   std::mt19937 random(7);
   for (int round = 0; round < 20000; ++round) {
@@ -22,8 +31,8 @@ TEST(FindLoud, AgreesWithTheBytewiseSearch) {
       for (char& c : text) c = random() % 30 == 0 ? '\n' : ".x,1;"[random() % 5];
     }
     SCOPED_TRACE(text);
-    EXPECT_EQ(find_loud(begin, end, before), find_loud_bytewise(begin, end, before));
-    EXPECT_EQ(find_structure(begin, end), find_structure_bytewise(begin, end));
+    ASSERT_EQ(variant.find_loud(begin, end, before), find_loud_bytewise(begin, end, before));
+    ASSERT_EQ(variant.find_structure(begin, end), find_structure_bytewise(begin, end));
     // From each LF alone, both copies write the same and stop at the same place, however
     // little room they are given.
     const char* lf = find_loud(begin, end, before);
@@ -32,7 +41,7 @@ TEST(FindLoud, AgreesWithTheBytewiseSearch) {
     std::string fast(room, '\0'), plain(room, '\0');
     char* fast_end = fast.data();
     char* plain_end = plain.data();
-    const char* fast_stop = copy_lf_lines(lf, end, fast_end, room);
+    const char* fast_stop = variant.copy_lf_lines(lf, end, fast_end, room);
     const char* plain_stop = copy_lf_lines_bytewise(lf, end, plain_end, room);
     // The fast copy may stop earlier for want of room, never later, and never elsewhere
     // than after an LF.
