@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 
 namespace trackdice {
 namespace {
@@ -50,7 +51,7 @@ std::vector<std::uint64_t> line_numbers(byte_source& route,
 
 void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
                            const csv_route_findings& found) {
-  const std::string quoted = "\"" + route_name + "\"";
+  const std::string quoted = "\"" + shown_text(route_name) + "\"";
   if (found.pretrain) {
     write_line(notes, "note: " + quoted +
                           " runs its train ahead by Track.PreTrain, which the lead and the "
@@ -86,14 +87,14 @@ void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
 
 void write_left_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
                       const csv_route_findings& found) {
-  const std::string quoted = "\"" + route_name + "\"";
+  const std::string quoted = "\"" + shown_text(route_name) + "\"";
   std::vector<std::uint64_t> numbers = line_numbers(route, found.left);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const left_expression& left = found.left[i];
     write_line(notes, "note: " + quoted + " line " + std::to_string(numbers[i]) +
                           " was left unchanged, since " +
                           std::string(kWhy[static_cast<std::size_t>(left.reason)]) + ": " +
-                          left.text);
+                          shown_text(left.text));
   }
   if (std::size_t more = found.left_count - found.left.size(); more > 0) {
     write_line(notes, "note: " + std::to_string(more) +

@@ -64,5 +64,15 @@ TEST(CsvNotes, TellTheLineOfEachExpressionLeft) {
   EXPECT_EQ(notes.str(), expected);
 }
 
+TEST(CsvNotes, ShowControlBytesEscaped) {
+  const std::string route = "Train.Interval $Sub(\x1B[2J)\r\n";
+  memory_source source(route);
+  std::ostringstream notes;
+  write_left_notes(notes, "r\x07.csv", source, findings_of(route));
+  EXPECT_EQ(notes.str(),
+            "note: \"r\\x07.csv\" line 1 was left unchanged, since its value is made by a "
+            "directive other than $Rnd: Train.Interval $Sub(\\x1B[2J)\r\n");
+}
+
 }  // namespace
 }  // namespace trackdice
