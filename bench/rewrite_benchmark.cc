@@ -14,7 +14,7 @@ namespace {
 // A sink that only counts: the benchmark measures the rewrite, not a copy into memory.
 class counting_sink final : public byte_sink {
  public:
-  io_result<> write(const char*, std::size_t size) override {
+  result<> write(const char*, std::size_t size) override {
     bytes += size;
     return {};
   }
@@ -29,11 +29,11 @@ void rewrite(benchmark::State& state, route_shape shape) {
     memory_source source(route);
     counting_sink sink;
     if (shape.csv) {
-      csv_rewrite_result result = rewrite_csv_stream(source, sink, values);
-      benchmark::DoNotOptimize(result);
+      result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, values);
+      benchmark::DoNotOptimize(copied);
     } else {
-      rewrite_result result = rewrite_stream(source, sink, values);
-      benchmark::DoNotOptimize(result);
+      result<route_findings, copy_failure> copied = rewrite_stream(source, sink, values);
+      benchmark::DoNotOptimize(copied);
     }
     benchmark::DoNotOptimize(sink.bytes);
   }

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     or_end<int> answer = ask_number(in, out, low, high);
     std::string written = out.str();
     const std::string cancelled = "\r\nNo answer given - the run is cancelled.\r\n";
-    if (std::holds_alternative<run_end>(answer)) {
-      if (std::get<run_end>(answer) != run_end::cancelled || !written.ends_with(cancelled)) {
+    if (!answer.ok()) {
+      if (answer.error() != run_end::cancelled || !written.ends_with(cancelled)) {
         std::abort();
       }
       written.resize(written.size() - cancelled.size());
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < written.size(); at += retry.size()) {
       if (written.compare(at, retry.size(), retry) != 0) std::abort();
     }
-    if (std::holds_alternative<run_end>(answer)) return 0;
-    if (std::get<int>(answer) < low || std::get<int>(answer) > high) std::abort();
+    if (!answer.ok()) return 0;
+    if (*answer < low || *answer > high) std::abort();
   }
   std::abort();  // the input never ended
 }

@@ -142,11 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
   memory_source source(route, 1 + size % 5000);
   memory_sink sink;
-  csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
-  if (result.outcome != csv_rewrite_outcome::complete) std::abort();
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
+  if (!copied.ok()) std::abort();
   reference expected = plain_rewrite(route, add_train);
   if (sink.text() != expected.written) std::abort();
-  if (result.findings.replaced != expected.replaced) std::abort();
-  if (result.findings.left_count != expected.left) std::abort();
+  if (copied->replaced != expected.replaced) std::abort();
+  if (copied->left_count != expected.left) std::abort();
   return 0;
 }

@@ -54,10 +54,10 @@ std::string decoded(const std::string& raw) {
   std::string text(4 * raw.size() + 8, '\0');
   std::size_t filled = 0;
   for (;;) {
-    io_result<std::size_t> got = source.read(text.data() + filled, text.size() - filled);
+    result<std::size_t> got = source.read(text.data() + filled, text.size() - filled);
     if (!got.ok()) std::abort();
-    if (got.value == 0) break;
-    filled += got.value;
+    if (*got == 0) break;
+    filled += *got;
   }
   text.resize(filled);
   return text;

@@ -143,12 +143,14 @@ naive_result naive_rewrite(const std::string& route, const train_addition& addit
   return r;
 }
 
-bool same(const rewrite_result& result, const naive_result& naive, const std::string& written) {
-  const route_findings& found = result.findings;
-  return result.outcome == rewrite_outcome::complete && written == naive.written &&
-         found.lookalike_count == naive.lookalikes && found.replaced == naive.replaced &&
-         found.gravity_kept == naive.gravity_kept && found.run_interval == naive.run_interval &&
-         found.train_section == naive.train_section && found.train_keys_at == naive.train_keys_at;
+bool same(const result<route_findings, copy_failure>& copied, const naive_result& naive,
+          const std::string& written) {
+  if (!copied.ok()) return false;
+  const route_findings& found = *copied;
+  return written == naive.written && found.lookalike_count == naive.lookalikes &&
+         found.replaced == naive.replaced && found.gravity_kept == naive.gravity_kept &&
+         found.run_interval == naive.run_interval && found.train_section == naive.train_section &&
+         found.train_keys_at == naive.train_keys_at;
 }
 
 }  // namespace
@@ -159,16 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string route(reinterpret_cast<const char*>(data) + 2, size - 2);
   memory_source source(route, 1 + size % 5000);
   memory_sink sink;
-  rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
+  result<route_findings, copy_failure> copied = rewrite_stream(source, sink, kValues, block_size);
   naive_result naive = naive_rewrite(route, {});
-  if (!same(result, naive, sink.text())) std::abort();
+  if (!same(copied, naive, sink.text())) std::abort();
   // The keys a train ahead lacks, written where the scan says.
   memory_source scanned_source(route, 1 + size % 3000);
-  rewrite_result scanned = scan_route(scanned_source, block_size);
-  train_addition addition = train_to_add(scanned.findings);
+  result<route_findings, copy_failure> scanned = scan_route(scanned_source, block_size);
+  train_addition addition = train_to_add(*scanned);
   memory_source again(route, 1 + size % 7000);
   memory_sink with_train;
-  rewrite_result added = rewrite_stream(again, with_train, kValues, addition, block_size);
+  result<route_findings, copy_failure> added =
+      rewrite_stream(again, with_train, kValues, addition, block_size);
   if (!same(added, naive_rewrite(route, addition), with_train.text())) std::abort();
   return 0;
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "io/error_text.h"
 #include "io/memory_stream.h"
 #include "io/utf16_sink.h"
 #include "io/utf8_source.h"
@@ -21,8 +20,8 @@ namespace {
 
 const traffic_parameters kValues{68, 11, 272};
 
-// The first fault of UTF-16 bytes after their mark, 0 for none.
-int plain_utf16_fault(std::string_view bytes, bool little) {
+// The first fault of UTF-16 bytes after their mark, none (false) for none.
+std::error_code plain_utf16_fault(std::string_view bytes, bool little) {
   bool high_waiting = false;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     unsigned first = static_cast<unsigned char>(bytes[i]);
@@ -30,11 +29,12 @@ int plain_utf16_fault(std::string_view bytes, bool little) {
     unsigned unit = little ? first | second << 8 : first << 8 | second;
     bool high = unit >= 0xD800 && unit <= 0xDBFF;
     bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high_waiting != low) return kLoneSurrogate;
+    if (high_waiting != low) return tool_error::lone_surrogate;
     high_waiting = high;
   }
-  if (high_waiting) return kLoneSurrogate;
-  return bytes.size() % 2 == 0 ? 0 : kOddByteCount;
+  if (high_waiting) return tool_error::lone_surrogate;
+  if (bytes.size() % 2 != 0) return tool_error::odd_byte_count;
+  return {};
 }
 
 // Whether text is UTF-8 by the book: shortest forms, no surrogates, nothing past U+10FFFF.
@@ -62,28 +62,25 @@ bool plain_is_utf8(std::string_view text) {
 }
 
 // All of source, or its failure.
-io_result<std::string> read_all(byte_source& source, std::size_t chunk) {
+result<std::string> read_all(byte_source& source, std::size_t chunk) {
   std::string text;
   std::string buffer(chunk, '\0');
   for (;;) {
-    io_result<std::size_t> got = source.read(buffer.data(), buffer.size());
-    if (!got.ok()) return fail_with(got.error);
-    if (got.value == 0) return {text};
-    text.append(buffer, 0, got.value);
+    std::size_t got = TRY(source.read(buffer.data(), buffer.size()));
+    if (got == 0) return {text};
+    text.append(buffer, 0, got);
   }
 }
 
 // text through a utf16_sink, chunk bytes a write.
-io_result<std::string> encoded(std::string_view text, text_encoding encoding, std::size_t chunk) {
+result<std::string> encoded(std::string_view text, text_encoding encoding, std::size_t chunk) {
   memory_sink raw;
   utf16_sink sink(raw, encoding);
   for (std::size_t at = 0; at < text.size(); at += chunk) {
     std::string_view piece = text.substr(at, chunk);
-    if (io_result<> written = sink.write(piece.data(), piece.size()); !written.ok()) {
-      return fail_with(written.error);
-    }
+    TRY(sink.write(piece.data(), piece.size()));
   }
-  if (io_result<> finished = sink.finish(); !finished.ok()) return fail_with(finished.error);
+  TRY(sink.finish());
   return {raw.text()};
 }
 
@@ -100,36 +97,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The body as UTF-16 behind its mark.
   memory_source route(raw, chunk);
   utf8_source source(route, utf16_faults::refused);
-  io_result<std::string> text = read_all(source, chunk);
-  if (text.error != plain_utf16_fault(body, little)) std::abort();
+  result<std::string> text = read_all(source, chunk);
+  std::error_code fault = plain_utf16_fault(body, little);
+  if (text.ok() != !fault || (!text.ok() && text.error() != fault)) std::abort();
   if (text.ok()) {
     if (source.encoding() != encoding) std::abort();
-    io_result<std::string> again = encoded(text.value, encoding, chunk);
-    if (!again.ok() || again.value != raw) std::abort();
-    memory_source plain_text(text.value);
+    result<std::string> again = encoded(*text, encoding, chunk);
+    if (!again.ok() || *again != raw) std::abort();
+    memory_source plain_text(*text);
     memory_sink plain_rewrite;
-    if (rewrite_stream(plain_text, plain_rewrite, kValues).outcome != rewrite_outcome::complete) {
-      std::abort();
-    }
+    if (!rewrite_stream(plain_text, plain_rewrite, kValues).ok()) std::abort();
     memory_source whole(raw, chunk);
     memory_sink rewrite;
-    rewrite_result result = rewrite_route_text(whole, encoding, rewrite, kValues);
-    io_result<std::string> expected = encoded(plain_rewrite.text(), encoding, 65536);
-    if (result.outcome != rewrite_outcome::complete || !expected.ok() ||
-        rewrite.text() != expected.value) {
-      std::abort();
-    }
+    bool rewritten = rewrite_route_text(whole, encoding, rewrite, kValues).ok();
+    result<std::string> expected = encoded(plain_rewrite.text(), encoding, 65536);
+    if (!rewritten || !expected.ok() || rewrite.text() != *expected) std::abort();
   }
 
   // The body as UTF-8 to be written as UTF-16.
-  io_result<std::string> utf16 = encoded(body, encoding, chunk);
+  result<std::string> utf16 = encoded(body, encoding, chunk);
   if (utf16.ok() != plain_is_utf8(body)) std::abort();
-  if (!utf16.ok() && utf16.error != EILSEQ) std::abort();
+  if (!utf16.ok() && utf16.error() != errno_code(EILSEQ)) std::abort();
   if (utf16.ok()) {
-    memory_source written(utf16.value, chunk);
+    memory_source written(*utf16, chunk);
     utf8_source back(written, utf16_faults::refused);
-    io_result<std::string> decoded = read_all(back, chunk);
-    if (!decoded.ok() || decoded.value != body) std::abort();
+    result<std::string> decoded = read_all(back, chunk);
+    if (!decoded.ok() || *decoded != body) std::abort();
   }
   return 0;
 }

@@ -14,7 +14,6 @@
 #include "console/shown_text.h"
 #include "console/standard_streams.h"
 #include "dice/generator.h"
-#include "io/error_text.h"
 #include "io/host.h"
 #include "io/native_name.h"
 
@@ -58,8 +57,8 @@ constexpr std::array<std::string_view, 11> kRoutescanHelp = {
 // In a window of the tool's own, the last lines stay on screen until the user is done.
 int finish(std::string_view tool, run_end end) {
   hold_window_open();
-  if (io_result<> finished = finish_standard_output(); !finished.ok()) {
-    write_line(std::cerr, std::string(tool) + ": standard output: " + error_text(finished.error));
+  if (result<> finished = finish_standard_output(); !finished.ok()) {
+    write_line(std::cerr, std::string(tool) + ": standard output: " + finished.error().message());
     return exit_status(end == run_end::misused ? end : run_end::failed);
   }
   return exit_status(end);
@@ -90,7 +89,8 @@ run_end enter_directory(const std::string& directory) {
   std::error_code error;
   std::filesystem::current_path(native_path(directory), error);
   if (!error) return run_end::completed;
-  write_line(std::cerr, "routescan: " + shown_text(directory) + ": " + error_text(errno_of(error)));
+  write_line(std::cerr,
+             "routescan: " + shown_text(directory) + ": " + errno_code_of(error).message());
   return run_end::failed;
 }
 

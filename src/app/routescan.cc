@@ -8,7 +8,6 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/directory.h"
-#include "io/error_text.h"
 #include "io/file_names.h"
 
 namespace trackdice {
@@ -18,24 +17,24 @@ std::string count_of(std::size_t count, std::string_view one, std::string_view m
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-run_end fail(std::ostream& errors, std::string_view what, int error) {
-  write_line(errors, "routescan: " + std::string(what) + ": " + error_text(error));
+run_end fail(std::ostream& errors, std::string_view what, const std::error_code& error) {
+  write_line(errors, "routescan: " + std::string(what) + ": " + error.message());
   return run_end::failed;
 }
 
 }  // namespace
 
 run_end run_routescan(std::ostream& out, std::ostream& errors) {
-  io_result<std::vector<std::string>> files = list_regular_files();
-  if (!files.ok()) return fail(errors, "cannot read this directory", files.error);
-  route_scan scan = pick_routes(std::move(files.value));
+  result<std::vector<std::string>> files = list_regular_files();
+  if (!files.ok()) return fail(errors, "cannot read this directory", files.error());
+  route_scan scan = pick_routes(std::move(*files));
   for (const std::string& name : scan.unlistable) {
     write_line(errors, "routescan: \"" + shown_text(name) +
                            "\" is not listed: a name holding a line end cannot be a list line - "
                            "rename it to offer it.");
   }
-  if (io_result<> written = write_route_list(scan.routes); !written.ok()) {
-    return fail(errors, std::string("cannot write ") + kRouteListFile, written.error);
+  if (result<> written = write_route_list(scan.routes); !written.ok()) {
+    return fail(errors, std::string("cannot write ") + kRouteListFile, written.error());
   }
   if (scan.routes.empty()) {
     write_line(out, std::string("No route files (names holding \".rw\") found here - ") +

@@ -7,7 +7,6 @@
 #include "console/ask_number.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
-#include "io/error_text.h"
 #include "io/file_names.h"
 #include "io/file_stream.h"
 #include "io/text_lines.h"
@@ -28,21 +27,21 @@ constexpr std::array<std::string_view, 3> kNoRoutesAdvice = {
     "2) move Trackdice to your route directory and execute it.",
 };
 
-bool is_candidate(const std::string& line) {
-  return line.find(".rw") != std::string::npos;
-}
-
 void write_lines(std::ostream& out, const auto& lines) {
   for (std::string_view line : lines) write_line(out, line);
 }
 
-run_end report_unreadable_list(std::ostream& out, int error) {
+run_end report_unreadable_list(std::ostream& out, const std::error_code& error) {
   write_line(out,
-             std::string("List file ") + kRouteListFile + " cannot be read: " + error_text(error));
+             std::string("List file ") + kRouteListFile + " cannot be read: " + error.message());
   return run_end::failed;
 }
 
 }  // namespace
+
+bool is_route_candidate(std::string_view name) {
+  return name.find(".rw") != std::string_view::npos;
+}
 
 or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   write_lines(out, kHeader);
@@ -51,11 +50,11 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   line_reader reader(text, kLongestListedName);
   std::string line;
   for (;;) {
-    io_result<bool> read = reader.read_line(line);
+    result<bool> read = reader.read_line(line);
     // A list cut short must not be offered as if it were whole.
-    if (!read.ok()) return report_unreadable_list(out, read.error);
-    if (!read.value) break;
-    if (!is_candidate(line)) continue;
+    if (!read.ok()) return report_unreadable_list(out, read.error());
+    if (!*read) break;
+    if (!is_route_candidate(line)) continue;
     if (routes.names.size() == kRouteListCapacity) {
       ++routes.left_out;
       continue;
@@ -75,20 +74,21 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
 or_end<route_list> load_route_list(std::ostream& out) {
   // The probe: no list file means routescan has not been run here. One that is there but
   // cannot be read is something routescan cannot mend, and is said so.
-  if (io_result<std::unique_ptr<file_source>> probe = open_source(kRouteListFile); !probe.ok()) {
-    if (probe.error != ENOENT) return report_unreadable_list(out, probe.error);
+  if (result<std::unique_ptr<file_source>> probe = open_source(kRouteListFile); !probe.ok()) {
+    if (probe.error() != std::errc::no_such_file_or_directory) {
+      return report_unreadable_list(out, probe.error());
+    }
     write_line(out, "Please click on 'Routescan' to build your input file.");
     return run_end::advised;
   }
-  io_result<std::unique_ptr<file_source>> list_file = open_source(kRouteListFile);
+  result<std::unique_ptr<file_source>> list_file = open_source(kRouteListFile);
   if (!list_file.ok()) {
     write_line(out, std::string("Input file ") + kRouteListFile + " is not in this directory!");
     return run_end::advised;
   }
-  or_end<route_list> read = read_route_list(*list_file.value, out);
-  list_file.value.reset();
-  if (const run_end* end = std::get_if<run_end>(&read)) return *end;
-  route_list& routes = std::get<route_list>(read);
+  or_end<route_list> read = read_route_list(*list_file.value(), out);
+  list_file.value().reset();
+  route_list routes = TRY(std::move(read));
   if (routes.names.empty()) {
     write_lines(out, kNoRoutesAdvice);
     return run_end::advised;
@@ -98,9 +98,8 @@ or_end<route_list> load_route_list(std::ostream& out) {
 
 or_end<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out) {
   write_prompt(out, "Enter the file you wish to randomize and press RETURN: ");
-  or_end<int> choice = ask_number(in, out, 1, static_cast<int>(routes.names.size()));
-  if (const run_end* end = std::get_if<run_end>(&choice)) return *end;
-  return routes.names[static_cast<std::size_t>(std::get<int>(choice) - 1)];
+  int choice = TRY(ask_number(in, out, 1, static_cast<int>(routes.names.size())));
+  return routes.names[static_cast<std::size_t>(choice - 1)];
 }
 
 }  // namespace trackdice

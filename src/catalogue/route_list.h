@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/run_end.h"
@@ -16,6 +17,10 @@ inline constexpr std::size_t kRouteListCapacity = 50;
 
 // A longer line cannot name a file on any host: it is not offered.
 inline constexpr std::size_t kLongestListedName = 4096;
+
+// Whether the menu offers a listed name: it holds ".rw", in lower case, anywhere. routescan
+// lists by the same rule.
+bool is_route_candidate(std::string_view name);
 
 struct route_list {
   std::vector<std::string> names;  // at most kRouteListCapacity, in file order

@@ -43,9 +43,10 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
     SCOPED_TRACE(r.name);
     memory_source list(r.list);
     std::ostringstream out;
-    route_list routes = std::get<route_list>(read_route_list(list, out));
-    EXPECT_EQ(routes.names, r.names);
-    EXPECT_EQ(routes.left_out, 0u);
+    or_end<route_list> routes = read_route_list(list, out);
+    ASSERT_TRUE(routes.ok());
+    EXPECT_EQ(routes->names, r.names);
+    EXPECT_EQ(routes->left_out, 0u);
     EXPECT_EQ(out.str(), menu_text(r.shown.empty() ? r.names : r.shown));
   }
 }
@@ -55,7 +56,7 @@ TEST(ReadRouteList, NumbersWithoutPaddingPastNine) {
   for (int i = 1; i <= 12; ++i) list += "r" + std::to_string(i) + ".rw\n";
   memory_source source(list);
   std::ostringstream out;
-  read_route_list(source, out);
+  ASSERT_TRUE(read_route_list(source, out).ok());
   EXPECT_NE(out.str().find("\r\n9 r9.rw\r\n10 r10.rw\r\n"), std::string::npos);
 }
 
@@ -73,10 +74,11 @@ TEST(ReadRouteList, KeepsTheFirstFiftyAndSaysHowManyWereLeftOut) {
     for (int i = 1; i <= r.candidates; ++i) list += "route" + std::to_string(i) + ".rw\r\nnote\r\n";
     memory_source source(list);
     std::ostringstream out;
-    route_list routes = std::get<route_list>(read_route_list(source, out));
-    ASSERT_EQ(routes.names.size(), kRouteListCapacity);
-    EXPECT_EQ(routes.names.back(), "route50.rw");
-    EXPECT_EQ(routes.left_out, r.left_out);
+    or_end<route_list> routes = read_route_list(source, out);
+    ASSERT_TRUE(routes.ok());
+    ASSERT_EQ(routes->names.size(), kRouteListCapacity);
+    EXPECT_EQ(routes->names.back(), "route50.rw");
+    EXPECT_EQ(routes->left_out, r.left_out);
     std::string tail = "50 route50.rw\r\n";
     if (r.left_out > 0) {
       tail += "Only the first 50 route files can be chosen; " + std::to_string(r.left_out) +
@@ -94,12 +96,13 @@ TEST(ReadRouteList, PassesOverLinesTooLongToNameAFile) {
                      std::string(1 << 20, 'y') + ".rw\nb.rw\n";
   memory_source source(list, 1000);
   std::ostringstream out;
-  route_list routes = std::get<route_list>(read_route_list(source, out));
-  EXPECT_EQ(routes.names, (std::vector<std::string>{"a.rw", long_line + ".rw", "b.rw"}));
+  or_end<route_list> routes = read_route_list(source, out);
+  ASSERT_TRUE(routes.ok());
+  EXPECT_EQ(routes->names, (std::vector<std::string>{"a.rw", long_line + ".rw", "b.rw"}));
 }
 
 TEST(ReadRouteList, AReadErrorEndsTheRunAfterTheMenuLinesSoFar) {
-  memory_source source("a.rw\r\nb.rw\r\nc.rw\r\n", 4, 9, EIO);
+  memory_source source("a.rw\r\nb.rw\r\nc.rw\r\n", 4, 9, errno_code(EIO));
   std::ostringstream out;
   EXPECT_EQ(read_route_list(source, out), or_end<route_list>(run_end::failed));
   EXPECT_EQ(out.str(), kMenuHeader + "1 a.rw\r\n" +

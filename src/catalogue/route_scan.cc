@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "catalogue/route_list.h"
+#include "io/ascii.h"
 #include "io/file_names.h"
 #include "io/file_replacement.h"
 #include "io/name_order.h"
@@ -18,15 +20,11 @@ std::string lower_case(std::string_view text) {
   return lower;
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The run of digits at text[at], without its leading zeros; at moves past it.
 std::string_view digit_run(std::string_view text, std::size_t& at) {
   while (at < text.size() && text[at] == '0') ++at;
   std::size_t start = at;
-  while (at < text.size() && is_digit(text[at])) ++at;
+  while (at < text.size() && is_ascii_digit(text[at])) ++at;
   return text.substr(start, at - start);
 }
 
@@ -35,7 +33,7 @@ int explorer_compare(std::string_view a, std::string_view b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    if (is_digit(a[i]) && is_digit(b[j])) {
+    if (is_ascii_digit(a[i]) && is_ascii_digit(b[j])) {
       std::string_view x = digit_run(a, i);
       std::string_view y = digit_run(b, j);
       if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
@@ -65,11 +63,11 @@ route_scan pick_routes(std::vector<std::string> file_names) {
     std::string lower = lower_case(name);
     // On Windows any spelling of random.rw is trackdice's output file.
     if (lower == kOutputFile) continue;
-    if (name.find(".rw") != std::string::npos && name.find_first_of("\r\n") != std::string::npos) {
+    if (is_route_candidate(name) && name.find_first_of("\r\n") != std::string::npos) {
       scan.unlistable.push_back(std::move(name));  // it would be read back as two lines
-    } else if (name.find(".rw") != std::string::npos) {
+    } else if (is_route_candidate(name)) {
       scan.routes.push_back(std::move(name));
-    } else if (lower.find(".rw") != std::string::npos) {
+    } else if (is_route_candidate(lower)) {
       ++scan.other_case;
     }
   }
@@ -77,16 +75,13 @@ route_scan pick_routes(std::vector<std::string> file_names) {
   return scan;
 }
 
-io_result<> write_route_list(const std::vector<std::string>& routes) {
-  io_result<std::unique_ptr<file_replacement>> list = file_replacement::begin(kRouteListFile);
-  if (!list.ok()) return fail_with(list.error);
+result<> write_route_list(const std::vector<std::string>& routes) {
+  std::unique_ptr<file_replacement> list = TRY(file_replacement::begin(kRouteListFile));
   // The sink is unbuffered: the whole list goes out in one write.
   std::string text;
   for (const std::string& route : routes) text.append(route).append(kLineEnd);
-  if (io_result<> written = list.value->sink().write(text.data(), text.size()); !written.ok()) {
-    return written;
-  }
-  return list.value->commit();
+  TRY(list->sink().write(text.data(), text.size()));
+  return list->commit();
 }
 
 }  // namespace trackdice

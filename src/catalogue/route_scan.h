@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/io_result.h"
+#include "io/result.h"
 
 namespace trackdice {
 
@@ -32,6 +32,6 @@ route_scan pick_routes(std::vector<std::string> file_names);
 // Writes the names, one a line, as filelist.txt in the current directory. The list is
 // written to a new file beside it first and then put in its place, so a failure keeps the
 // earlier list and no other file is touched.
-io_result<> write_route_list(const std::vector<std::string>& routes);
+result<> write_route_list(const std::vector<std::string>& routes);
 
 }  // namespace trackdice

@@ -4,22 +4,20 @@
 #include <string>
 
 #include "console/console_lines.h"
+#include "io/ascii.h"
 #include "io/text_lines.h"
 
 namespace trackdice {
 namespace {
 
-bool is_blank(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // A Ctrl-Z ends the console input as it ends a file; it is how Windows users type the end.
 bool ends_input(int c) {
   return c == std::istream::traits_type::eof() || c == kCtrlZ;
+}
+
+// Answer words are separated by white space, line ends included. c is a byte, not the end.
+bool separates_words(int c) {
+  return is_ascii_white_space(static_cast<char>(c));
 }
 
 // One answer word, or nothing when the input has ended. Bytes past the longest word taken
@@ -31,14 +29,14 @@ struct answer_word {
 
 std::optional<answer_word> read_word(std::istream& in) {
   int c = in.get();
-  while (!ends_input(c) && is_blank(c)) c = in.get();
+  while (!ends_input(c) && separates_words(c)) c = in.get();
   if (ends_input(c)) return std::nullopt;
   answer_word word{};
-  while (!ends_input(c) && !is_blank(c)) {
+  while (!ends_input(c) && !separates_words(c)) {
     if (word.length < kLongestAnswerWord) word.text[word.length] = static_cast<char>(c);
     ++word.length;
     c = in.peek();
-    if (ends_input(c) || is_blank(c)) break;
+    if (ends_input(c) || separates_words(c)) break;
     c = in.get();
   }
   return word;
@@ -48,7 +46,7 @@ std::optional<answer_word> read_word(std::istream& in) {
 
 std::optional<int> word_value(std::string_view word) {
   std::size_t digits = (!word.empty() && (word[0] == '+' || word[0] == '-')) ? 1 : 0;
-  if (digits >= word.size() || !is_digit(word[digits])) return 0;
+  if (digits >= word.size() || !is_ascii_digit(word[digits])) return 0;
   // from_chars takes a minus but not a plus, and stops at the first non-digit.
   const char* first = word.data() + (word[0] == '+' ? 1 : 0);
   int value = 0;

@@ -2,7 +2,7 @@
 // entry turns the end into the exit status in one place.
 #pragma once
 
-#include <variant>
+#include "io/result.h"
 
 namespace trackdice {
 
@@ -14,8 +14,8 @@ enum class run_end {
   misused,    // the command line was wrong: nothing was done
 };
 
-// A phase's value, or how the run ends when there is none.
+// A phase's value, or how the run ends when there is none. TRY hands the end on.
 template <typename T>
-using or_end = std::variant<T, run_end>;
+using or_end = result<T, run_end>;
 
 }  // namespace trackdice

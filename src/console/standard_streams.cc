@@ -24,9 +24,8 @@
 namespace trackdice {
 namespace {
 
-// Writes bytes to standard output (descriptor 1) or standard error (2); 0 or the errno
-// value of the failure.
-int write_out(int descriptor, std::string_view bytes) {
+// Writes bytes to standard output (descriptor 1) or standard error (2).
+result<> write_out(int descriptor, std::string_view bytes) {
 #ifdef _WIN32
   // A console shows UTF-16 as Explorer shows names; what goes to a file or a pipe keeps
   // the bytes as they are.
@@ -35,9 +34,9 @@ int write_out(int descriptor, std::string_view bytes) {
     std::wstring wide = wide_text(bytes);
     DWORD written = 0;
     if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
-      return EIO;
+      return errno_code(EIO);
     }
-    return 0;
+    return {};
   }
 #endif
   while (!bytes.empty()) {
@@ -47,10 +46,10 @@ int write_out(int descriptor, std::string_view bytes) {
     ssize_t written = write(descriptor, bytes.data(), bytes.size());
 #endif
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return written < 0 ? errno : EIO;
+    if (written <= 0) return errno_code(written < 0 ? errno : EIO);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return 0;
+  return {};
 }
 
 // text with every CR LF made LF.
@@ -74,7 +73,8 @@ class reporting_output final : public std::streambuf {
     setp(buffer_, buffer_ + sizeof buffer_);
   }
 
-  int error() const { return error_; }
+  // The first failed write's reason; empty (false) while all went well.
+  std::error_code error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -94,16 +94,19 @@ class reporting_output final : public std::streambuf {
 
   int sync() override {
     std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    if (error_ == 0) error_ = write_out(descriptor_, lf_only_ ? lf_line_ends(pending) : pending);
+    if (!error_) {
+      result<> written = write_out(descriptor_, lf_only_ ? lf_line_ends(pending) : pending);
+      if (!written.ok()) error_ = written.error();
+    }
     setp(buffer_, buffer_ + sizeof buffer_);  // lost output is not tried again
-    return error_ == 0 ? 0 : -1;
+    return error_ ? -1 : 0;
   }
 
  private:
   int descriptor_;
   bool lf_only_;
   char buffer_[4096];
-  int error_ = 0;
+  std::error_code error_;
 };
 
 reporting_output g_output(1, false);
@@ -165,11 +168,11 @@ void prepare_standard_streams() {
 #endif
 }
 
-io_result<> finish_standard_output() {
+result<> finish_standard_output() {
   std::cout.flush();
   // The C++ runtime flushes std::cout once more at exit, after g_output is gone.
   if (g_original_output != nullptr) std::cout.rdbuf(g_original_output);
-  if (g_output.error() != 0) return fail_with(g_output.error());
+  if (g_output.error()) return g_output.error();
   return {};
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/io_result.h"
+#include "io/result.h"
 
 namespace trackdice {
 
@@ -19,7 +19,7 @@ namespace trackdice {
 void prepare_standard_streams();
 
 // Flushes standard output; fails when anything written to it was lost. Called once, last.
-io_result<> finish_standard_output();
+result<> finish_standard_output();
 
 // The program's arguments in UTF-8: on Windows from the wide command line, so that a
 // directory named in any script arrives whole.

@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
+#include "io/ascii.h"
 #include "io/text_lines.h"
 
 namespace trackdice {
 namespace {
 
 std::size_t skip_blanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && is_blank(text[at])) ++at;
+  while (at < text.size() && is_white_space_within_line(text[at])) ++at;
   return at;
 }
 
 std::size_t trimmed_end(std::string_view text) {
   std::size_t end = text.size();
-  while (end > 0 && is_blank(text[end - 1])) --end;
+  while (end > 0 && is_white_space_within_line(text[end - 1])) --end;
   return end;
 }
 
@@ -26,7 +27,7 @@ expression_parts arguments_from(std::string_view name, std::string_view text, st
     bool closed = text[end - 1] == ')' && end - 1 > at;
     std::size_t inner_end = closed ? end - 1 : end;
     std::size_t inner = skip_blanks(text, at + 1);
-    while (inner_end > inner && is_blank(text[inner_end - 1])) --inner_end;
+    while (inner_end > inner && is_white_space_within_line(text[inner_end - 1])) --inner_end;
     return {name, inner, std::max(inner, inner_end)};
   }
   return {name, at, std::max(at, end)};
@@ -37,7 +38,7 @@ expression_parts arguments_from(std::string_view name, std::string_view text, st
 expression_parts split_expression(std::string_view text) {
   std::size_t end = trimmed_end(text);
   std::size_t i = 0;
-  while (i < end && !is_blank(text[i]) && text[i] != '(') ++i;
+  while (i < end && !is_white_space_within_line(text[i]) && text[i] != '(') ++i;
   std::string_view name = text.substr(0, i);
   if (i == end) return {name, end, end};
   // An opening parenthesis right after the name, or after one blank, holds either the
@@ -81,7 +82,7 @@ std::size_t count_values(std::string_view arguments) {
     if (c == ';' && level == 0) {
       count += value ? 1 : 0;
       value = false;
-    } else if (!is_blank(c)) {
+    } else if (!is_white_space_within_line(c)) {
       value = true;
     }
   }

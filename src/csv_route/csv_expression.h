@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "io/ascii.h"
+
 namespace trackdice {
 
-// The blanks the simulator trims around names and arguments.
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 struct expression_parts {
   std::string_view name;       // as written, without its index

@@ -30,19 +30,19 @@ std::vector<std::uint64_t> line_numbers(byte_source& route,
   std::uint64_t offset = 0;  // of block[0]
   std::uint64_t number = 1;
   while (numbers.size() < left.size()) {
-    io_result<std::size_t> got = route.read(block.data(), block.size());
-    if (!got.ok() || got.value == 0) break;  // the notes are a help; they do without
+    result<std::size_t> got = route.read(block.data(), block.size());
+    if (!got.ok() || *got == 0) break;  // the notes are a help; they do without
     const char* p = block.data();
-    const char* end = p + got.value;
+    const char* end = p + *got;
     while (numbers.size() < left.size()) {
       std::uint64_t wanted = left[numbers.size()].offset - offset;
-      const char* until = wanted < got.value ? block.data() + wanted : end;
+      const char* until = wanted < *got ? block.data() + wanted : end;
       number += static_cast<std::uint64_t>(std::count(p, until, '\n'));
       p = until;
       if (p == end) break;
       numbers.push_back(number);
     }
-    offset += got.value;
+    offset += *got;
   }
   return numbers;
 }

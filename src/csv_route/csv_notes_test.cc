@@ -15,7 +15,7 @@ const traffic_parameters kValues{68, 11, 272};
 csv_route_findings findings_of(const std::string& route) {
   memory_source source(route);
   memory_sink sink;
-  return rewrite_csv_stream(source, sink, kValues).findings;
+  return *rewrite_csv_stream(source, sink, kValues);
 }
 
 TEST(CsvNotes, TellWhatTheRouteLacksAndHolds) {

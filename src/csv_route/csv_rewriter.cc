@@ -8,6 +8,7 @@
 
 #include "csv_route/csv_expression.h"
 #include "csv_route/quiet_lines.h"
+#include "io/ascii.h"
 #include "io/block_output.h"
 #include "io/text_lines.h"
 
@@ -82,7 +83,7 @@ struct scan_state {
 void note_left(scan_state& scan, left_reason reason) {
   if (scan.findings.left.size() < kLeftKept) {
     std::string_view text = scan.held;
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_white_space_within_line(text.back())) text.remove_suffix(1);
     std::string kept(text.substr(0, kLeftTextLength));
     if (text.size() > kLeftTextLength) kept += "...";
     scan.findings.left.push_back({scan.held_offset, reason, kept});
@@ -92,7 +93,7 @@ void note_left(scan_state& scan, left_reason reason) {
 
 std::string_view name_of(std::string_view expression) {
   std::size_t end = 0;
-  while (end < expression.size() && !is_blank(expression[end]) && expression[end] != '(') ++end;
+  while (end < expression.size() && !is_white_space_within_line(expression[end]) && expression[end] != '(') ++end;
   return expression.substr(0, end);
 }
 
@@ -189,7 +190,7 @@ std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts)
   // read by every version.
   if (name.starts_with('.') && full == "route.runinterval") {
     std::size_t end = held.size();
-    while (end > 0 && is_blank(held[end - 1])) --end;
+    while (end > 0 && is_white_space_within_line(held[end - 1])) --end;
     return "Route.RunInterval " + texts[k] + held.substr(end);
   }
   return held.substr(0, parts.arguments) + texts[k] + held.substr(parts.arguments_end);
@@ -327,7 +328,7 @@ bool csv_copier::block(const char* begin, const char* end) {
     switch (scan_.at) {
       case part::byte_order_mark:
       case part::lead:
-        if (is_blank(c)) break;
+        if (is_white_space_within_line(c)) break;
         if (!may_matter(c)) {
           scan_.at = part::copied;
           break;
@@ -338,7 +339,7 @@ bool csv_copier::block(const char* begin, const char* end) {
       case part::held:
         scan_.held += c;
         run_ = p + 1;
-        if (!scan_.name_done && (is_blank(c) || c == '(' || scan_.held.size() > kLongestName)) {
+        if (!scan_.name_done && (is_white_space_within_line(c) || c == '(' || scan_.held.size() > kLongestName)) {
           if (kind_of_name(name_of(scan_.held), scan_.with) == name_kind::other) {
             if (!put_copy(scan_.held)) return false;
             scan_.held.clear();
@@ -389,7 +390,7 @@ std::string csv_value_text(csv_key key, const traffic_parameters& values) {
   return {};
 }
 
-csv_rewrite_result rewrite_csv_stream(byte_source& route, byte_sink& output,
+result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
                                       const traffic_parameters& values, std::size_t block_size,
                                       bool add_train) {
   std::array<std::string, 3> texts;
@@ -411,14 +412,14 @@ csv_rewrite_result rewrite_csv_stream(byte_source& route, byte_sink& output,
                    texts[0] + std::string(kLineEnd));
   };
   for (;;) {
-    io_result<std::size_t> got = route.read(block.get(), block_size);
+    result<std::size_t> got = route.read(block.get(), block_size);
     if (!got.ok()) {
       out.flush();  // what was read is written, as far as it goes
-      return {csv_rewrite_outcome::read_failed, got.error, {}};
+      return copy_failure{true, got.error()};
     }
-    if (got.value == 0) break;
+    if (*got == 0) break;
     const char* begin = block.get();
-    std::size_t size = got.value;
+    std::size_t size = *got;
     if (train_due) {
       // After the byte-order mark, which must stay first.
       std::size_t mark = 0;
@@ -440,9 +441,9 @@ csv_rewrite_result rewrite_csv_stream(byte_source& route, byte_sink& output,
   }
   if (!out.status().ok() || (train_due && !add_train_lines()) || !copier.finish() ||
       !out.flush()) {
-    return {csv_rewrite_outcome::write_failed, out.status().error, {}};
+    return copy_failure{false, out.status().error()};
   }
-  return {csv_rewrite_outcome::complete, 0, std::move(scan.findings)};
+  return std::move(scan.findings);
 }
 
 }  // namespace trackdice

@@ -55,14 +55,6 @@ struct csv_route_findings {
   bool operator==(const csv_route_findings&) const = default;
 };
 
-enum class csv_rewrite_outcome { complete, read_failed, write_failed };
-
-struct csv_rewrite_result {
-  csv_rewrite_outcome outcome = csv_rewrite_outcome::complete;
-  int error = 0;  // the errno value behind a failure
-  csv_route_findings findings;
-};
-
 // The value texts, the same as the RW lines carry.
 std::string csv_value_text(csv_key key, const traffic_parameters& values);
 
@@ -73,7 +65,7 @@ std::string csv_value_text(csv_key key, const traffic_parameters& values);
 // same whatever the route. With add_train, `Train.Interval N` and `Train.Velocity S` go
 // in as the first lines (after a UTF-8 byte-order mark): the caller decides, from the
 // findings of an earlier pass, that the route has no train ahead.
-csv_rewrite_result rewrite_csv_stream(byte_source& route, byte_sink& output,
+result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
                                       const traffic_parameters& values,
                                       std::size_t block_size = kCsvBlockSize,
                                       bool add_train = false);

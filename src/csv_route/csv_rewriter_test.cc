@@ -16,14 +16,14 @@ const traffic_parameters kValues{68, 11, 272};
 // Block sizes that put block edges inside names, arguments and CR LF pairs.
 const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCsvBlockSize};
 
-csv_rewrite_result rewrite(const std::string& route, std::string& written, std::size_t block_size,
+result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written, std::size_t block_size,
                            bool add_train = false) {
   memory_source source(route);
   memory_sink sink;
-  csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
-  EXPECT_EQ(result.outcome, csv_rewrite_outcome::complete);
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
+  EXPECT_TRUE(copied.ok());
   written = sink.text();
-  return result;
+  return copied;
 }
 
 constexpr std::size_t kVelocity = 0, kAcceleration = 1, kInterval = 2;
@@ -95,12 +95,12 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(testing::Message() << r.route << " in blocks of " << block_size);
       std::string written;
-      csv_rewrite_result result = rewrite(r.route, written, block_size);
+      result<csv_route_findings, copy_failure> copied = rewrite(r.route, written, block_size);
       EXPECT_EQ(written, r.written);
       std::array<bool, 3> replaced{};
       for (std::size_t k : r.replaced) replaced[k] = true;
-      EXPECT_EQ(result.findings.replaced, replaced);
-      EXPECT_TRUE(result.findings.left.empty());
+      EXPECT_EQ(copied->replaced, replaced);
+      EXPECT_TRUE(copied->left.empty());
     }
   }
 }
@@ -148,8 +148,8 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(testing::Message() << r.route.substr(0, 40) << " in blocks of " << block_size);
       std::string written;
-      csv_rewrite_result result = rewrite(r.route, written, block_size);
-      EXPECT_EQ(result.findings, r.found);
+      result<csv_route_findings, copy_failure> copied = rewrite(r.route, written, block_size);
+      EXPECT_EQ(*copied, r.found);
       if (r.found.left_count > 0) {
         EXPECT_EQ(written, r.route);
       }
@@ -161,10 +161,10 @@ TEST(RewriteCsv, KeepsTheFirstLeftExpressionsAndCountsTheRest) {
   std::string route;
   for (int i = 0; i < 8; ++i) route += "Train.Interval $Sub(0)\r\n";
   std::string written;
-  csv_rewrite_result result = rewrite(route, written, 5);
-  ASSERT_EQ(result.findings.left.size(), kLeftKept);
-  EXPECT_EQ(result.findings.left_count, 8u);
-  EXPECT_EQ(result.findings.left[4].offset, 4u * 24u);
+  result<csv_route_findings, copy_failure> copied = rewrite(route, written, 5);
+  ASSERT_EQ(copied->left.size(), kLeftKept);
+  EXPECT_EQ(copied->left_count, 8u);
+  EXPECT_EQ(copied->left[4].offset, 4u * 24u);
 }
 
 TEST(RewriteCsv, AddsTheTrainAheadAsTheFirstLines) {
@@ -182,9 +182,9 @@ TEST(RewriteCsv, AddsTheTrainAheadAsTheFirstLines) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(testing::Message() << r.route << " in blocks of " << block_size);
       std::string written;
-      csv_rewrite_result result = rewrite(r.route, written, block_size, true);
+      result<csv_route_findings, copy_failure> copied = rewrite(r.route, written, block_size, true);
       EXPECT_EQ(written, r.written);
-      EXPECT_TRUE(result.findings.train_added);
+      EXPECT_TRUE(copied->train_added);
     }
   }
 }
@@ -200,19 +200,17 @@ TEST(RewriteCsv, WritesTheAccelerationAsTheRwLineDoes) {
 TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
   const std::string route = "Train.Interval 300\r\n" + std::string(1000, 'x') + "\r\n";
   {
-    memory_source source(route, 64, 100, EIO);
+    memory_source source(route, 64, 100, errno_code(EIO));
     memory_sink sink;
-    csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, 64);
-    EXPECT_EQ(result.outcome, csv_rewrite_outcome::read_failed);
-    EXPECT_EQ(result.error, EIO);
+    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, 64);
+    EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
     EXPECT_EQ(sink.text().substr(0, 20), "Train.Interval 272\r\n");
   }
   {
     memory_source source(route);
     memory_sink sink(10);
-    csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues, 64);
-    EXPECT_EQ(result.outcome, csv_rewrite_outcome::write_failed);
-    EXPECT_EQ(result.error, ENOSPC);
+    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, 64);
+    EXPECT_EQ(copied, (copy_failure{false, errno_code(ENOSPC)}));
   }
 }
 
@@ -221,8 +219,8 @@ TEST(RewriteCsv, WritesEachBlockWithoutHoldingTheRoute) {
   std::string route = "Train.Interval 300\r\n" + std::string(3 * kCsvBlockSize, 'x') + "\r\n";
   memory_source source(route);
   memory_sink sink;
-  csv_rewrite_result result = rewrite_csv_stream(source, sink, kValues);
-  ASSERT_EQ(result.outcome, csv_rewrite_outcome::complete);
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues);
+  ASSERT_TRUE(copied.ok());
   EXPECT_GE(sink.writes(), 3u);
   for (std::size_t size : sink.write_sizes()) EXPECT_LE(size, 2 * kCsvBlockSize + kHeldExpression);
 }

@@ -42,7 +42,7 @@ class block_output {
   bool flush();
 
   // The first failed write, if any: nothing is written after it.
-  io_result<> status() const { return status_; }
+  result<> status() const { return status_; }
 
  private:
   std::size_t long_piece() const;
@@ -60,7 +60,7 @@ class block_output {
   std::size_t unit_;
   std::unique_ptr<char[]> carry_;  // the bytes short of a whole unit, kept for the next write
   std::size_t reserved_ = 0;       // what the last reserve promised, for commit to check
-  io_result<> status_;
+  result<> status_;
 };
 
 }  // namespace trackdice

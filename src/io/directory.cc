@@ -6,7 +6,7 @@
 
 namespace trackdice {
 
-io_result<std::vector<std::string>> list_regular_files() {
+result<std::vector<std::string>> list_regular_files() {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::directory_iterator entries(".", error);
@@ -16,7 +16,7 @@ io_result<std::vector<std::string>> list_regular_files() {
     std::error_code ignored;  // a file gone since the listing is not one
     if (entries->is_regular_file(ignored)) names.push_back(name_of(entries->path().filename()));
   }
-  if (error) return fail_with(errno_of(error));
+  if (error) return errno_code_of(error);
   return {names};
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "io/io_result.h"
+#include "io/result.h"
 
 namespace trackdice {
 
 // The names of the regular files in the current directory (a link to one counts), in the
 // order the system gives them.
-io_result<std::vector<std::string>> list_regular_files();
+result<std::vector<std::string>> list_regular_files();
 
 }  // namespace trackdice

@@ -84,18 +84,20 @@ bool may_access(const fs::path& path, DWORD wanted) {
 }
 
 // A read-only file is refused, as the simulator's users set it so to keep it.
-io_result<> check_file_writable(const fs::path& file) {
+result<> check_file_writable(const fs::path& file) {
   DWORD attributes = GetFileAttributesW(file.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return fail_with(errno_of_system_error(GetLastError()));
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return fail_with(EACCES);
-  return may_access(file, FILE_WRITE_DATA) ? io_result<>{} : fail_with(EACCES);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return errno_code_of_system_error(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return errno_code(EACCES);
+  if (!may_access(file, FILE_WRITE_DATA)) return errno_code(EACCES);
+  return {};
 }
 
-io_result<> check_directory_writable(const fs::path& directory) {
+result<> check_directory_writable(const fs::path& directory) {
   fs::path folder = directory.empty() ? fs::path(L".") : directory;
   DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return fail_with(errno_of_system_error(GetLastError()));
-  return may_access(folder, FILE_ADD_FILE) ? io_result<>{} : fail_with(EACCES);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return errno_code_of_system_error(GetLastError());
+  if (!may_access(folder, FILE_ADD_FILE)) return errno_code(EACCES);
+  return {};
 }
 
 void sync_directory(const fs::path&) {}  // NTFS journals the rename itself
@@ -168,17 +170,17 @@ void forget_unfinished() {
 }
 
 // Write permission, which root has whatever the bits say, so they are looked at first.
-io_result<> check_file_writable(const fs::path& file) {
+result<> check_file_writable(const fs::path& file) {
   struct stat status {};
-  if (stat(file.c_str(), &status) != 0) return fail_with(errno);
-  if ((status.st_mode & S_IWUSR) == 0) return fail_with(EACCES);
-  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return fail_with(errno);
+  if (stat(file.c_str(), &status) != 0) return errno_code(errno);
+  if ((status.st_mode & S_IWUSR) == 0) return errno_code(EACCES);
+  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return errno_code(errno);
   return {};
 }
 
-io_result<> check_directory_writable(const fs::path& directory) {
+result<> check_directory_writable(const fs::path& directory) {
   fs::path folder = directory.empty() ? fs::path(".") : directory;
-  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return fail_with(errno);
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno_code(errno);
   return {};
 }
 
@@ -219,16 +221,16 @@ void remove_file(const std::string& name) {
 
 // The file that name's content lives in, through any symbolic links, whether it exists or
 // not: a link that points nowhere yet is kept, and its target created.
-io_result<fs::path> follow_links(fs::path path) {
+result<fs::path> follow_links(fs::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code error;
     fs::file_status status = fs::symlink_status(path, error);
     if (status.type() != fs::file_type::symlink) return {path};
     fs::path next = fs::read_symlink(path, error);
-    if (error) return fail_with(errno_of(error));
+    if (error) return errno_code_of(error);
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  return fail_with(ELOOP);
+  return errno_code(ELOOP);
 }
 
 struct replacement_target {
@@ -237,59 +239,48 @@ struct replacement_target {
 };
 
 // Where name's new content goes, or why it cannot go there.
-io_result<replacement_target> find_target(const std::string& name) {
-  io_result<file_kind> kind = kind_of(name);
-  if (!kind.ok()) return fail_with(kind.error);
-  if (kind.value == file_kind::directory) return fail_with(EISDIR);
-  if (kind.value == file_kind::other) return {replacement_target{name, kind.value}};
-  io_result<fs::path> target = follow_links(native_path(name));
-  if (!target.ok()) return fail_with(target.error);
-  if (kind.value == file_kind::regular) {
-    if (io_result<> writable = check_file_writable(target.value); !writable.ok()) {
-      return fail_with(writable.error);
-    }
-  }
-  return {replacement_target{name_of(target.value), kind.value}};
+result<replacement_target> find_target(const std::string& name) {
+  file_kind kind = TRY(kind_of(name));
+  if (kind == file_kind::directory) return errno_code(EISDIR);
+  if (kind == file_kind::other) return {replacement_target{name, kind}};
+  fs::path target = TRY(follow_links(native_path(name)));
+  if (kind == file_kind::regular) TRY(check_file_writable(target));
+  return {replacement_target{name_of(target), kind}};
 }
 
 }  // namespace
 
-io_result<> check_replaceable(const std::string& name) {
-  io_result<replacement_target> target = find_target(name);
-  if (!target.ok()) return fail_with(target.error);
-  if (target.value.kind == file_kind::other) return {};
-  return check_directory_writable(native_path(target.value.name).parent_path());
+result<> check_replaceable(const std::string& name) {
+  replacement_target target = TRY(find_target(name));
+  if (target.kind == file_kind::other) return {};
+  return check_directory_writable(native_path(target.name).parent_path());
 }
 
 file_replacement::file_replacement(std::unique_ptr<file_sink> sink, std::string unfinished,
                                    std::string target)
     : sink_(std::move(sink)), unfinished_(std::move(unfinished)), target_(std::move(target)) {}
 
-io_result<std::unique_ptr<file_replacement>> file_replacement::begin(const std::string& name) {
-  io_result<replacement_target> target = find_target(name);
-  if (!target.ok()) return fail_with(target.error);
-  if (target.value.kind == file_kind::other) {
-    io_result<std::unique_ptr<file_sink>> device = open_sink(name);
-    if (!device.ok()) return fail_with(device.error);
-    return {
-        std::unique_ptr<file_replacement>(new file_replacement(std::move(device.value), "", name))};
+result<std::unique_ptr<file_replacement>> file_replacement::begin(const std::string& name) {
+  replacement_target target = TRY(find_target(name));
+  if (target.kind == file_kind::other) {
+    std::unique_ptr<file_sink> device = TRY(open_sink(name));
+    return {std::unique_ptr<file_replacement>(new file_replacement(std::move(device), "", name))};
   }
-  fs::path directory = native_path(target.value.name).parent_path();
+  fs::path directory = native_path(target.name).parent_path();
   std::string unfinished = name_of(directory / (std::string(kUnfinishedPrefix) + "XXXXXX"));
   [[maybe_unused]] stops_held held;
-  io_result<std::FILE*> file = create_unique(unfinished);
-  if (!file.ok()) return fail_with(file.error);
-  auto sink = std::make_unique<file_sink>(file.value);  // closes it on any early return
+  std::FILE* file = TRY(create_unique(unfinished));
+  auto sink = std::make_unique<file_sink>(file);  // closes it on any early return
   if (!remember_unfinished(unfinished)) {
     sink.reset();
     remove_file(unfinished);
-    return fail_with(ENAMETOOLONG);
+    return errno_code(ENAMETOOLONG);
   }
   watch_for_stops();
-  set_permissions(fileno(file.value), target.value.name, target.value.kind);
-  std::setvbuf(file.value, nullptr, _IONBF, 0);
+  set_permissions(fileno(file), target.name, target.kind);
+  std::setvbuf(file, nullptr, _IONBF, 0);
   return {std::unique_ptr<file_replacement>(
-      new file_replacement(std::move(sink), unfinished, target.value.name))};
+      new file_replacement(std::move(sink), unfinished, target.name))};
 }
 
 file_replacement::~file_replacement() {
@@ -299,17 +290,17 @@ file_replacement::~file_replacement() {
   forget_unfinished();
 }
 
-io_result<> file_replacement::commit() {
+result<> file_replacement::commit() {
   if (unfinished_.empty()) {  // a device, written in place
-    io_result<> closed = sink_->close();
+    result<> closed = sink_->close();
     sink_.reset();
     return closed;
   }
   // Flushed before the rename: a power cut after it must find the new content, not an
   // empty file under the old name (file systems other than ext4 reorder the two).
-  if (io_result<> flushed = sink_->flush_to_disk(); !flushed.ok()) return flushed;
-  if (stopping()) return fail_with(EINTR);
-  io_result<> replaced = rename_open_file(sink_->descriptor(), unfinished_, target_);
+  if (result<> flushed = sink_->flush_to_disk(); !flushed.ok()) return flushed;
+  if (stopping()) return errno_code(EINTR);
+  result<> replaced = rename_open_file(sink_->descriptor(), unfinished_, target_);
   if (!replaced.ok()) return replaced;  // the destructor removes what is left
   // On disk and in place: a close can lose nothing more.
   (void)sink_->close();

@@ -19,7 +19,7 @@ inline constexpr const char* kUnfinishedPrefix = "trackdice-unfinished-";
 // Whether name looks replaceable, asked of the system's access checks alone: nothing is
 // opened or created, so a check made long before the replacement leaves no trace. Fails as
 // begin would for a directory, a read-only file or a directory that cannot take a new file.
-io_result<> check_replaceable(const std::string& name);
+result<> check_replaceable(const std::string& name);
 
 class file_replacement {
  public:
@@ -27,7 +27,7 @@ class file_replacement {
   // read-only, or its directory cannot take a new file. A symbolic link is kept and the
   // file it points to replaced, or created when the link dangles. A device or a pipe is
   // written in place, never replaced.
-  static io_result<std::unique_ptr<file_replacement>> begin(const std::string& name);
+  static result<std::unique_ptr<file_replacement>> begin(const std::string& name);
 
   // Removes the unfinished file unless commit put it in place.
   ~file_replacement();
@@ -37,7 +37,7 @@ class file_replacement {
   byte_sink& sink() { return *sink_; }
 
   // Flushes the new content to disk and puts it in the place of the old.
-  io_result<> commit();
+  result<> commit();
 
  private:
   file_replacement(std::unique_ptr<file_sink> sink, std::string unfinished, std::string target);

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "io/error_text.h"
 #include "io/native_name.h"
 
 namespace trackdice {
@@ -29,8 +28,8 @@ bool has_nul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
 
-int last_error_or(int fallback) {
-  return errno != 0 ? errno : fallback;
+std::error_code last_error_or(int fallback) {
+  return errno_code(errno != 0 ? errno : fallback);
 }
 
 // Opens a file in binary for mode, refusing names that would name another file, and
@@ -38,20 +37,22 @@ int last_error_or(int fallback) {
 // later, so both are told "Is a directory" here instead, before anything is opened. With
 // only_regular, pipes, devices and sockets are refused too: a read from one may block or
 // never end.
-io_result<std::FILE*> open_file(const std::string& name, const char* mode, bool only_regular) {
-  io_result<file_kind> kind = kind_of(name);
-  if (!kind.ok()) return fail_with(kind.error);
-  if (kind.value == file_kind::directory) return fail_with(EISDIR);
-  if (only_regular && kind.value == file_kind::other) return fail_with(kNotARegularFile);
+result<std::FILE*> open_file(const std::string& name, const char* mode, bool only_regular) {
+  file_kind kind = TRY(kind_of(name));
+  if (kind == file_kind::directory) return errno_code(EISDIR);
+  if (only_regular && kind == file_kind::other) {
+    return make_error_code(tool_error::not_a_regular_file);
+  }
   errno = 0;
   std::FILE* file = open_native(name, mode);
-  if (file == nullptr) return fail_with(last_error_or(EACCES));
+  if (file == nullptr) return last_error_or(EACCES);
   // It may have been replaced since it was looked at.
   struct stat status {};
   if (fstat(fileno(file), &status) == 0 &&
       (S_ISDIR(status.st_mode) || (only_regular && !S_ISREG(status.st_mode)))) {
     std::fclose(file);
-    return fail_with(S_ISDIR(status.st_mode) ? EISDIR : kNotARegularFile);
+    if (S_ISDIR(status.st_mode)) return errno_code(EISDIR);
+    return make_error_code(tool_error::not_a_regular_file);
   }
   // Reads and writes come in large blocks; a stdio buffer would only add a copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -64,16 +65,16 @@ file_source::~file_source() {
   std::fclose(file_);
 }
 
-io_result<std::size_t> file_source::read(char* data, std::size_t size) {
+result<std::size_t> file_source::read(char* data, std::size_t size) {
   errno = 0;
   std::size_t count = std::fread(data, 1, size, file_);
-  if (count == 0 && std::ferror(file_)) return fail_with(last_error_or(EIO));
+  if (count == 0 && std::ferror(file_)) return last_error_or(EIO);
   return {count};
 }
 
-io_result<> file_source::rewind() {
+result<> file_source::rewind() {
   errno = 0;
-  if (std::fseek(file_, 0, SEEK_SET) != 0) return fail_with(last_error_or(EIO));
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return last_error_or(EIO);
   std::clearerr(file_);
   return {};
 }
@@ -82,15 +83,15 @@ file_sink::~file_sink() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-io_result<> file_sink::write(const char* data, std::size_t size) {
+result<> file_sink::write(const char* data, std::size_t size) {
   errno = 0;
   if (std::fwrite(data, 1, size, file_) == size) return {};
-  return fail_with(last_error_or(EIO));
+  return last_error_or(EIO);
 }
 
 #ifndef _WIN32
 // One writev for the pieces, continued where the system stopped short.
-io_result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
+result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
   std::vector<iovec> vectors;
   vectors.reserve(pieces.size());
   for (std::string_view piece : pieces) {
@@ -102,7 +103,7 @@ io_result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
     ssize_t written = writev(fileno(file_), vectors.data() + next, count);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return fail_with(errno);
+      return errno_code(errno);
     }
     auto left = static_cast<std::size_t>(written);
     while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
@@ -115,37 +116,37 @@ io_result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
 }
 #endif
 
-io_result<> file_sink::close() {
+result<> file_sink::close() {
   errno = 0;
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fflush(file) != 0) {
-    int error = last_error_or(EIO);
+    std::error_code error = last_error_or(EIO);
     std::fclose(file);
-    return fail_with(error);
+    return error;
   }
   errno = 0;
-  if (std::fclose(file) != 0) return fail_with(last_error_or(EIO));
+  if (std::fclose(file) != 0) return last_error_or(EIO);
   return {};
 }
 
-io_result<> file_sink::flush_to_disk() {
+result<> file_sink::flush_to_disk() {
   errno = 0;
-  if (std::fflush(file_) != 0) return fail_with(last_error_or(EIO));
+  if (std::fflush(file_) != 0) return last_error_or(EIO);
 #ifdef _WIN32
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file_)));
-  if (!FlushFileBuffers(handle)) return fail_with(errno_of_system_error(GetLastError()));
+  if (!FlushFileBuffers(handle)) return errno_code_of_system_error(GetLastError());
 #else
   // The data and the size are what a reader needs; the times can wait.
   while (fdatasync(fileno(file_)) != 0) {
-    if (errno != EINTR) return fail_with(errno);
+    if (errno != EINTR) return errno_code(errno);
   }
 #endif
   return {};
 }
 
-io_result<file_kind> kind_of(const std::string& name) {
-  if (has_nul(name)) return fail_with(EINVAL);
+result<file_kind> kind_of(const std::string& name) {
+  if (has_nul(name)) return errno_code(EINVAL);
   std::error_code error;
   switch (std::filesystem::status(native_path(name), error).type()) {
     case std::filesystem::file_type::not_found:
@@ -155,22 +156,20 @@ io_result<file_kind> kind_of(const std::string& name) {
     case std::filesystem::file_type::directory:
       return {file_kind::directory};
     case std::filesystem::file_type::none:
-      return fail_with(errno_of(error));
+      return errno_code_of(error);
     default:
       return {file_kind::other};
   }
 }
 
-io_result<std::unique_ptr<file_source>> open_source(const std::string& name) {
-  io_result<std::FILE*> file = open_file(name, "rb", true);
-  if (!file.ok()) return fail_with(file.error);
-  return {std::make_unique<file_source>(file.value)};
+result<std::unique_ptr<file_source>> open_source(const std::string& name) {
+  std::FILE* file = TRY(open_file(name, "rb", true));
+  return {std::make_unique<file_source>(file)};
 }
 
-io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
-  io_result<std::FILE*> file = open_file(name, "wb", false);
-  if (!file.ok()) return fail_with(file.error);
-  return {std::make_unique<file_sink>(file.value)};
+result<std::unique_ptr<file_sink>> open_sink(const std::string& name) {
+  std::FILE* file = TRY(open_file(name, "wb", false));
+  return {std::make_unique<file_sink>(file)};
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -17,9 +17,9 @@ class file_source final : public byte_source {
   file_source(const file_source&) = delete;
   file_source& operator=(const file_source&) = delete;
 
-  io_result<std::size_t> read(char* data, std::size_t size) override;
+  result<std::size_t> read(char* data, std::size_t size) override;
   // Goes back to the first byte, for another pass over the file.
-  io_result<> rewind();
+  result<> rewind();
 
  private:
   std::FILE* file_;
@@ -32,16 +32,18 @@ class file_sink final : public byte_sink {
   file_sink(const file_sink&) = delete;
   file_sink& operator=(const file_sink&) = delete;
 
-  io_result<> write(const char* data, std::size_t size) override;
+  result<> write(const char* data, std::size_t size) override;
 #ifndef _WIN32
-  io_result<> write_pieces(std::span<const std::string_view> pieces) override;
+  result<> write_pieces(std::span<const std::string_view> pieces) override;
 #endif
   // Flushes and closes. A close can be the first to hear of a full disk, so callers must
   // look at it.
-  io_result<> close();
+  result<> close();
   // Waits until what was written is on the disk itself, not only in the system's cache.
-  io_result<> flush_to_disk();
-  int descriptor() const { return fileno(file_); }
+  result<> flush_to_disk();
+  int descriptor() const {
+    return fileno(file_);
+  }
 
  private:
   std::FILE* file_;
@@ -51,14 +53,15 @@ enum class file_kind { absent, regular, directory, other };
 
 // What name is, links followed; failing when it cannot be looked at, but not when it does
 // not exist.
-io_result<file_kind> kind_of(const std::string& name);
+result<file_kind> kind_of(const std::string& name);
 
 // Opens a regular file for reading. Anything else is refused before it is opened: a
-// directory with EISDIR on every host, a pipe, device or socket with kNotARegularFile.
-io_result<std::unique_ptr<file_source>> open_source(const std::string& name);
+// directory with EISDIR on every host, a pipe, device or socket with
+// tool_error::not_a_regular_file.
+result<std::unique_ptr<file_source>> open_source(const std::string& name);
 
 // Creates or empties name for writing; a directory is refused with EISDIR.
-io_result<std::unique_ptr<file_sink>> open_sink(const std::string& name);
+result<std::unique_ptr<file_sink>> open_sink(const std::string& name);
 
 // True when both names reach the same existing file (through links, "./" and the like).
 bool same_file(const std::string& a, const std::string& b);

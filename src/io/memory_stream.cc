@@ -6,8 +6,8 @@
 
 namespace trackdice {
 
-io_result<std::size_t> memory_source::read(char* data, std::size_t size) {
-  if (position_ >= fail_after_) return fail_with(fail_error_);
+result<std::size_t> memory_source::read(char* data, std::size_t size) {
+  if (position_ >= fail_after_) return fail_error_;
   std::size_t count =
       std::min({size, max_chunk_, data_.size() - position_, fail_after_ - position_});
   if (count > 0) std::memcpy(data, data_.data() + position_, count);
@@ -15,25 +15,25 @@ io_result<std::size_t> memory_source::read(char* data, std::size_t size) {
   return {count};
 }
 
-io_result<> memory_sink::write(const char* data, std::size_t size) {
+result<> memory_sink::write(const char* data, std::size_t size) {
   write_sizes_.push_back(size);
   return append({data, size});
 }
 
-io_result<> memory_sink::write_pieces(std::span<const std::string_view> pieces) {
+result<> memory_sink::write_pieces(std::span<const std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
   write_sizes_.push_back(size);
   for (std::string_view piece : pieces) {
-    if (io_result<> appended = append(piece); !appended.ok()) return appended;
+    if (result<> appended = append(piece); !appended.ok()) return appended;
   }
   return {};
 }
 
-io_result<> memory_sink::append(std::string_view bytes) {
+result<> memory_sink::append(std::string_view bytes) {
   std::size_t room = capacity_ - text_.size();
   text_.append(bytes.substr(0, room));
-  if (bytes.size() > room) return fail_with(ENOSPC);
+  if (bytes.size() > room) return errno_code(ENOSPC);
   return {};
 }
 

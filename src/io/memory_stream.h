@@ -19,17 +19,17 @@ class memory_source final : public byte_source {
   explicit memory_source(std::string_view data,
                          std::size_t max_chunk = std::numeric_limits<std::size_t>::max(),
                          std::size_t fail_after = std::numeric_limits<std::size_t>::max(),
-                         int fail_error = 0)
+                         std::error_code fail_error = {})
       : data_(data), max_chunk_(max_chunk), fail_after_(fail_after), fail_error_(fail_error) {}
 
-  io_result<std::size_t> read(char* data, std::size_t size) override;
+  result<std::size_t> read(char* data, std::size_t size) override;
   std::size_t consumed() const { return position_; }
 
  private:
   std::string_view data_;
   std::size_t max_chunk_;
   std::size_t fail_after_;
-  int fail_error_;
+  std::error_code fail_error_;
   std::size_t position_ = 0;
 };
 
@@ -40,8 +40,8 @@ class memory_sink final : public byte_sink {
   explicit memory_sink(std::size_t capacity = std::numeric_limits<std::size_t>::max())
       : capacity_(capacity) {}
 
-  io_result<> write(const char* data, std::size_t size) override;
-  io_result<> write_pieces(std::span<const std::string_view> pieces) override;
+  result<> write(const char* data, std::size_t size) override;
+  result<> write_pieces(std::span<const std::string_view> pieces) override;
   const std::string& text() const { return text_; }
   // The bytes asked of each call of write and write_pieces, in order.
   const std::vector<std::size_t>& write_sizes() const { return write_sizes_; }
@@ -52,7 +52,7 @@ class memory_sink final : public byte_sink {
   std::string text_;
   std::vector<std::size_t> write_sizes_;
 
-  io_result<> append(std::string_view bytes);
+  result<> append(std::string_view bytes);
 };
 
 }  // namespace trackdice

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "io/error_text.h"
-
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -19,9 +17,9 @@
 
 namespace trackdice {
 
-int errno_of(const std::error_code& error) {
+std::error_code errno_code_of(const std::error_code& error) {
   std::error_condition condition = error.default_error_condition();
-  return condition.category() == std::generic_category() ? condition.value() : EIO;
+  return errno_code(condition.category() == std::generic_category() ? condition.value() : EIO);
 }
 
 #ifdef _WIN32
@@ -75,17 +73,20 @@ struct system_error_meaning {
   int error;
 };
 constexpr system_error_meaning kSystemErrors[] = {
-    {ERROR_FILE_NOT_FOUND, ENOENT},     {ERROR_PATH_NOT_FOUND, ENOENT},
-    {ERROR_ACCESS_DENIED, EACCES},      {ERROR_SHARING_VIOLATION, kFileInUse},
-    {ERROR_LOCK_VIOLATION, kFileInUse}, {ERROR_USER_MAPPED_FILE, kFileInUse},
-    {ERROR_FILE_EXISTS, EEXIST},        {ERROR_ALREADY_EXISTS, EEXIST},
-    {ERROR_DISK_FULL, ENOSPC},          {ERROR_HANDLE_DISK_FULL, ENOSPC},
-    {ERROR_WRITE_PROTECT, EROFS},       {ERROR_NOT_SAME_DEVICE, EXDEV},
-    {ERROR_INVALID_NAME, EINVAL},       {ERROR_BAD_PATHNAME, EINVAL},
-    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG}, {ERROR_DIRECTORY, ENOTDIR},
-    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},  {ERROR_OUTOFMEMORY, ENOMEM},
-    {ERROR_NOT_SUPPORTED, ENOSYS},      {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
+    {ERROR_FILE_NOT_FOUND, ENOENT},       {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},        {ERROR_FILE_EXISTS, EEXIST},
+    {ERROR_ALREADY_EXISTS, EEXIST},       {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},     {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_NOT_SAME_DEVICE, EXDEV},       {ERROR_INVALID_NAME, EINVAL},
+    {ERROR_BAD_PATHNAME, EINVAL},         {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_DIRECTORY, ENOTDIR},           {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_OUTOFMEMORY, ENOMEM},          {ERROR_NOT_SUPPORTED, ENOSYS},
+    {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
 };
+
+// The codes by which Windows says that another program holds the file.
+constexpr DWORD kInUseErrors[] = {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
+                                  ERROR_USER_MAPPED_FILE};
 
 // Marks the open file for deletion when its last handle closes, or clears the mark.
 bool set_delete_on_close(HANDLE handle, bool remove) {
@@ -127,18 +128,21 @@ DWORD reason_of_rename_failure(DWORD error, const std::wstring& target) {
 
 }  // namespace
 
-int errno_of_system_error(unsigned long code) {
-  for (const system_error_meaning& meaning : kSystemErrors) {
-    if (meaning.code == code) return meaning.error;
+std::error_code errno_code_of_system_error(unsigned long code) {
+  for (DWORD in_use : kInUseErrors) {
+    if (in_use == code) return tool_error::file_in_use;
   }
-  return EIO;
+  for (const system_error_meaning& meaning : kSystemErrors) {
+    if (meaning.code == code) return errno_code(meaning.error);
+  }
+  return errno_code(EIO);
 }
 
-io_result<std::FILE*> create_unique(std::string& pattern) {
+result<std::FILE*> create_unique(std::string& pattern) {
   std::wstring wide_pattern = wide_text(pattern);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = wide_pattern;
-    if (_wmktemp_s(name.data(), name.size() + 1) != 0) return fail_with(EINVAL);
+    if (_wmktemp_s(name.data(), name.size() + 1) != 0) return errno_code(EINVAL);
     // DELETE access lets the handle carry a deletion mark and rename the file.
     HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -146,7 +150,7 @@ io_result<std::FILE*> create_unique(std::string& pattern) {
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return fail_with(errno_of_system_error(error));
+      return errno_code_of_system_error(error);
     }
     // Not every file system keeps the mark; there the file is removed as before, by the
     // run that ends normally.
@@ -161,17 +165,17 @@ io_result<std::FILE*> create_unique(std::string& pattern) {
       CloseHandle(handle);
     }
     _wunlink(name.c_str());
-    return fail_with(EIO);
+    return errno_code(EIO);
   }
-  return fail_with(EEXIST);
+  return errno_code(EEXIST);
 }
 
-io_result<> rename_open_file(int fd, const std::string&, const std::string& to) {
+result<> rename_open_file(int fd, const std::string&, const std::string& to) {
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   std::error_code ignored;
   std::wstring target = std::filesystem::absolute(native_path(to), ignored).native();
   if (!set_delete_on_close(handle, false)) {
-    return fail_with(errno_of_system_error(GetLastError()));
+    return errno_code_of_system_error(GetLastError());
   }
   // Another program may hold the old file open for a moment (another run, a virus
   // scanner): that alone is worth waiting for; any other failure is told at once.
@@ -183,7 +187,7 @@ io_result<> rename_open_file(int fd, const std::string&, const std::string& to) 
   }
   if (error == ERROR_SUCCESS) return {};
   (void)set_delete_on_close(handle, true);
-  return fail_with(errno_of_system_error(error));
+  return errno_code_of_system_error(error);
 }
 
 #else
@@ -208,21 +212,21 @@ std::FILE* open_native(const std::string& name, const char* mode) {
   return std::fopen(name.c_str(), mode);
 }
 
-io_result<std::FILE*> create_unique(std::string& pattern) {
+result<std::FILE*> create_unique(std::string& pattern) {
   errno = 0;
   int fd = mkstemp(pattern.data());
-  if (fd < 0) return fail_with(errno != 0 ? errno : EACCES);
+  if (fd < 0) return errno_code(errno != 0 ? errno : EACCES);
   std::FILE* file = fdopen(fd, "wb");
   if (file != nullptr) return {file};
   int error = errno != 0 ? errno : EIO;
   close(fd);
   unlink(pattern.c_str());
-  return fail_with(error);
+  return errno_code(error);
 }
 
-io_result<> rename_open_file(int, const std::string& from, const std::string& to) {
+result<> rename_open_file(int, const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return {};
-  return fail_with(errno);
+  return errno_code(errno);
 }
 
 #endif

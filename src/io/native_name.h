@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/io_result.h"
+#include "io/result.h"
 
 namespace trackdice {
 
@@ -27,21 +27,22 @@ std::FILE* open_native(const std::string& name, const char* mode);
 // unique name (mkstemp), open for writing in binary. On Windows the file is marked for
 // deletion from the start, so that the system removes it when the process ends by any
 // means before rename_open_file has kept it.
-io_result<std::FILE*> create_unique(std::string& pattern);
+result<std::FILE*> create_unique(std::string& pattern);
 
 // Renames the file from, open as fd, to to, replacing to. On Windows the rename goes
 // through the open handle: its deletion mark is cleared just before and set again when the
 // rename fails, so the file still goes when it is closed.
-io_result<> rename_open_file(int fd, const std::string& from, const std::string& to);
+result<> rename_open_file(int fd, const std::string& from, const std::string& to);
 
 #ifdef _WIN32
-// The errno value (or kFileInUse) for a GetLastError code; EIO for one without an equal.
-int errno_of_system_error(unsigned long error);
+// The errno value (or tool_error::file_in_use) for a GetLastError code; EIO for one without
+// an equal.
+std::error_code errno_code_of_system_error(unsigned long error);
 #endif
 
-// The errno value for an error of std::filesystem (which on Windows may be the system's own
-// code); EIO when there is none.
-int errno_of(const std::error_code& error);
+// An error of std::filesystem as an errno value (on Windows it may be the system's own
+// code, whose text is not the C library's); EIO when there is none.
+std::error_code errno_code_of(const std::error_code& error);
 
 // UTF-8 from UTF-16 (Windows only; elsewhere empty).
 std::string utf8_text(std::wstring_view text);

@@ -6,19 +6,19 @@
 namespace trackdice {
 
 // Refills the block: false at the end of the data.
-io_result<bool> line_reader::refill() {
+result<bool> line_reader::refill() {
   if (ended_) return {false};
-  io_result<std::size_t> got = source_.read(block_.data(), block_.size());
+  result<std::size_t> got = source_.read(block_.data(), block_.size());
   if (!got.ok()) {
     ended_ = true;
-    return fail_with(got.error);
+    return got.error();
   }
-  if (got.value == 0) {
+  if (*got == 0) {
     ended_ = true;
     return {false};
   }
   next_ = 0;
-  filled_ = got.value;
+  filled_ = *got;
   if (const void* stop = std::memchr(block_.data(), kCtrlZ, filled_); stop != nullptr) {
     filled_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
     ended_ = true;  // nothing after Ctrl-Z is read
@@ -26,7 +26,7 @@ io_result<bool> line_reader::refill() {
   return {true};
 }
 
-io_result<bool> line_reader::read_line(std::string& line) {
+result<bool> line_reader::read_line(std::string& line) {
   line.clear();
   bool any = false;
   bool too_long = false;
@@ -38,9 +38,7 @@ io_result<bool> line_reader::read_line(std::string& line) {
   };
   for (;;) {
     if (next_ == filled_) {
-      io_result<bool> refilled = refill();
-      if (!refilled.ok()) return refilled;
-      if (!refilled.value) {
+      if (!TRY(refill())) {
         if (any && !too_long && line.size() <= longest_line_) return {true};
         line.clear();
         return {false};

@@ -15,11 +15,6 @@ namespace trackdice {
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr char kCtrlZ = '\x1A';  // old editors end text files with it
 
-// An ASCII letter in lower case; every other byte (UTF-8 and Shift-JIS ones too) as it is.
-constexpr char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Reads lines from a byte source, one block at a time. Lines longer than longest_line
 // bytes are passed over whole, so that memory stays the same whatever the data.
 class line_reader {
@@ -29,10 +24,10 @@ class line_reader {
 
   // Stores the next line, without its line end, in line. The value is false when no line
   // is left; a failed read is an error, after the lines read before it.
-  io_result<bool> read_line(std::string& line);
+  result<bool> read_line(std::string& line);
 
  private:
-  io_result<bool> refill();
+  result<bool> refill();
 
   byte_source& source_;
   std::size_t longest_line_;

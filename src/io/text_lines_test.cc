@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ std::vector<std::string> all_lines(byte_source& source) {
   line_reader reader(source, 1 << 20);
   std::vector<std::string> lines;
   std::string line;
-  for (io_result<bool> read; (read = reader.read_line(line)).value;) {
+  for (;;) {
+    result<bool> read = reader.read_line(line);
     EXPECT_TRUE(read.ok());
+    if (!read.ok() || !*read) break;
     lines.push_back(line);
   }
   return lines;
@@ -94,26 +97,24 @@ TEST(ReadLine, PassesOverLinesLongerThanTheLongestWhole) {
       line_reader reader(source, 4);
       std::vector<std::string> lines;
       std::string line;
-      while (reader.read_line(line).value) lines.push_back(line);
+      while (reader.read_line(line) == result<bool>(true)) lines.push_back(line);
       EXPECT_EQ(lines, r.lines);
     }
   }
 }
 
 TEST(ReadLine, AReadErrorComesAfterTheWholeLinesBeforeIt) {
-  memory_source source("a\nbc", 2, 3, 5);
+  memory_source source("a\nbc", 2, 3, errno_code(EIO));
   line_reader reader(source, 1 << 20);
   std::string line;
-  io_result<bool> read = reader.read_line(line);
-  ASSERT_TRUE(read.ok() && read.value);
+  result<bool> read = reader.read_line(line);
+  ASSERT_EQ(read, result<bool>(true));
   EXPECT_EQ(line, "a");
   read = reader.read_line(line);
-  EXPECT_FALSE(read.ok());
-  EXPECT_EQ(read.error, 5);
+  EXPECT_EQ(read, result<bool>(errno_code(EIO)));
   // The data counts as ended after it.
   read = reader.read_line(line);
-  EXPECT_TRUE(read.ok());
-  EXPECT_FALSE(read.value);
+  EXPECT_EQ(read, result<bool>(false));
 }
 
 }  // namespace

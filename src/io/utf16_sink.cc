@@ -64,11 +64,11 @@ void utf16_sink::put_code_point(std::uint32_t code_point) {
   put_unit(0xDC00 + (code_point & 0x3FF));
 }
 
-io_result<> utf16_sink::flush(std::size_t size) {
+result<> utf16_sink::flush(std::size_t size) {
   if (size == 0) return {};
-  io_result<> written = raw_.write(buffer_.get(), size);
+  result<> written = raw_.write(buffer_.get(), size);
   if (!written.ok()) {
-    failed_ = written.error;
+    failed_ = written.error();
     return written;
   }
   std::memmove(buffer_.get(), buffer_.get() + size, filled_ - size);
@@ -76,19 +76,19 @@ io_result<> utf16_sink::flush(std::size_t size) {
   return {};
 }
 
-io_result<> utf16_sink::write(const char* data, std::size_t size) {
-  if (failed_ != 0) return fail_with(failed_);
+result<> utf16_sink::write(const char* data, std::size_t size) {
+  if (failed_) return failed_;
   for (std::size_t i = 0; i < size; ++i) {
     auto byte = static_cast<unsigned char>(data[i]);
     if (bytes_left_ > 0) {
-      if (byte < lowest_ || byte > highest_) return fail_with(failed_ = EILSEQ);
+      if (byte < lowest_ || byte > highest_) return failed_ = errno_code(EILSEQ);
       code_point_ = code_point_ << 6 | (byte & 0x3Fu);
       lowest_ = 0x80;
       highest_ = 0xBF;
       if (--bytes_left_ > 0) continue;
     } else {
       const lead_byte& lead = kLeadBytes[byte];
-      if (lead.following < 0) return fail_with(failed_ = EILSEQ);
+      if (lead.following < 0) return failed_ = errno_code(EILSEQ);
       code_point_ = byte & lead.bits_mask;
       bytes_left_ = lead.following;
       lowest_ = lead.lowest;
@@ -97,15 +97,15 @@ io_result<> utf16_sink::write(const char* data, std::size_t size) {
     }
     put_code_point(code_point_);
     if (filled_ >= kBufferSize) {
-      if (io_result<> flushed = flush(kBufferSize); !flushed.ok()) return flushed;
+      TRY(flush(kBufferSize));
     }
   }
   return {};
 }
 
-io_result<> utf16_sink::finish() {
-  if (failed_ != 0) return fail_with(failed_);
-  if (bytes_left_ > 0) return fail_with(failed_ = EILSEQ);
+result<> utf16_sink::finish() {
+  if (failed_) return failed_;
+  if (bytes_left_ > 0) return failed_ = errno_code(EILSEQ);
   return flush(filled_);
 }
 

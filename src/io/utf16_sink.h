@@ -18,15 +18,15 @@ class utf16_sink final : public byte_sink {
  public:
   utf16_sink(byte_sink& raw, text_encoding encoding);
 
-  io_result<> write(const char* data, std::size_t size) override;
+  result<> write(const char* data, std::size_t size) override;
   // Writes what is held back, the mark alone for an empty text; fails when the text ends
   // inside a character. Nothing may be written after it.
-  io_result<> finish();
+  result<> finish();
 
  private:
   void put_unit(std::uint32_t unit);
   void put_code_point(std::uint32_t code_point);
-  io_result<> flush(std::size_t size);  // the first size bytes of the buffer
+  result<> flush(std::size_t size);  // the first size bytes of the buffer
 
   byte_sink& raw_;
   bool little_;
@@ -36,7 +36,7 @@ class utf16_sink final : public byte_sink {
   int bytes_left_ = 0;            // of that character
   unsigned char lowest_ = 0x80;   // the range its next byte must be in
   unsigned char highest_ = 0xBF;
-  int failed_ = 0;
+  std::error_code failed_;  // the failure that stopped the text
 };
 
 }  // namespace trackdice

@@ -13,14 +13,12 @@ namespace trackdice {
 namespace {
 
 // text written in pieces of chunk bytes, then finished.
-io_result<> encode(const std::string& text, std::size_t chunk, text_encoding encoding,
-                   memory_sink& raw) {
+result<> encode(const std::string& text, std::size_t chunk, text_encoding encoding,
+                memory_sink& raw) {
   utf16_sink sink(raw, encoding);
   for (std::size_t at = 0; at < text.size(); at += chunk) {
     std::string_view piece = std::string_view(text).substr(at, chunk);
-    if (io_result<> written = sink.write(piece.data(), piece.size()); !written.ok()) {
-      return written;
-    }
+    TRY(sink.write(piece.data(), piece.size()));
   }
   return sink.finish();
 }
@@ -51,7 +49,7 @@ TEST(Utf16Sink, WritesUtf8AsUtf16BehindTheMarkWhereverItIsCut) {
       for (std::size_t chunk : {1u, 2u, 3u, 4096u}) {
         SCOPED_TRACE(chunk);
         memory_sink raw;
-        io_result<> encoded = encode(
+        result<> encoded = encode(
             r.text, chunk, little ? text_encoding::utf16_little : text_encoding::utf16_big, raw);
         EXPECT_TRUE(encoded.ok());
         EXPECT_EQ(raw.text(), utf16_text(r.units, little));
@@ -90,7 +88,7 @@ TEST(Utf16Sink, RefusesWhatIsNotUtf8) {
     SCOPED_TRACE(r.name);
     for (std::size_t chunk : {1u, 4096u}) {
       memory_sink raw;
-      EXPECT_EQ(encode(r.text, chunk, text_encoding::utf16_big, raw).error, EILSEQ);
+      EXPECT_EQ(encode(r.text, chunk, text_encoding::utf16_big, raw), errno_code(EILSEQ));
     }
   }
 }
@@ -99,13 +97,14 @@ TEST(Utf16Sink, PassesOnAFailedWrite) {
   const std::string text(100 * 1024, 'x');
   memory_sink raw(1000);
   utf16_sink sink(raw, text_encoding::utf16_little);
-  EXPECT_EQ(sink.write(text.data(), text.size()).error, ENOSPC);
-  EXPECT_EQ(sink.write("a", 1).error, ENOSPC);
-  EXPECT_EQ(sink.finish().error, ENOSPC);
+  const result<> full = errno_code(ENOSPC);
+  EXPECT_EQ(sink.write(text.data(), text.size()), full);
+  EXPECT_EQ(sink.write("a", 1), full);
+  EXPECT_EQ(sink.finish(), full);
   memory_sink small(10);
   utf16_sink late(small, text_encoding::utf16_little);
   EXPECT_TRUE(late.write("abcdefgh", 8).ok());  // held until finished
-  EXPECT_EQ(late.finish().error, ENOSPC);
+  EXPECT_EQ(late.finish(), full);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "io/error_text.h"
-
 namespace trackdice {
 namespace {
 
@@ -40,14 +38,13 @@ text_encoding declared_encoding(std::string_view start) {
 }
 
 // Reads up to three bytes, the longest mark, and decides.
-io_result<> utf8_source::find_encoding() {
+result<> utf8_source::find_encoding() {
   char start[3];
   std::size_t filled = 0;
   while (filled < sizeof start) {
-    io_result<std::size_t> got = raw_.read(start + filled, sizeof start - filled);
-    if (!got.ok()) return fail_with(got.error);
-    if (got.value == 0) break;
-    filled += got.value;
+    std::size_t got = TRY(raw_.read(start + filled, sizeof start - filled));
+    if (got == 0) break;
+    filled += got;
   }
   std::string_view seen(start, filled);
   found_ = true;
@@ -62,31 +59,30 @@ io_result<> utf8_source::find_encoding() {
 
 // A surrogate without its other half, or an odd last byte: replaced (at to), or the end of
 // the text.
-io_result<> utf8_source::fault(int error, char*& to) {
-  if (faults_ == utf16_faults::refused) return fail_with(error);
-  if (error == kLoneSurrogate) put_utf8(to, kReplacement);
+result<> utf8_source::fault(tool_error error, char*& to) {
+  if (faults_ == utf16_faults::refused) return make_error_code(error);
+  if (error == tool_error::lone_surrogate) put_utf8(to, kReplacement);
   return {};
 }
 
 // Converts the next block of UTF-16 into ready_; at the end of the data, ended_.
-io_result<> utf8_source::convert_more() {
-  io_result<std::size_t> got = raw_.read(block_.data(), block_.size());
-  if (!got.ok()) return fail_with(got.error);
+result<> utf8_source::convert_more() {
+  std::size_t got = TRY(raw_.read(block_.data(), block_.size()));
   char* to = ready_.data();
-  io_result<> converted = got.value == 0 ? convert_end(to) : convert_block(got.value, to);
+  result<> converted = got == 0 ? convert_end(to) : convert_block(got, to);
   ready_size_ = static_cast<std::size_t>(to - ready_.data());
   ready_next_ = 0;
   return converted;
 }
 
-io_result<> utf8_source::convert_end(char*& to) {
+result<> utf8_source::convert_end(char*& to) {
   ended_ = true;
-  if (high_half_ != 0) return fault(kLoneSurrogate, to);
-  if (odd_byte_ >= 0) return fault(kOddByteCount, to);  // not a character
+  if (high_half_ != 0) return fault(tool_error::lone_surrogate, to);
+  if (odd_byte_ >= 0) return fault(tool_error::odd_byte_count, to);  // not a character
   return {};
 }
 
-io_result<> utf8_source::convert_block(std::size_t size, char*& to) {
+result<> utf8_source::convert_block(std::size_t size, char*& to) {
   for (std::size_t i = 0; i < size; ++i) {
     auto byte = static_cast<unsigned char>(block_[i]);
     if (odd_byte_ < 0) {
@@ -105,12 +101,12 @@ io_result<> utf8_source::convert_block(std::size_t size, char*& to) {
     }
     if (high_half_ != 0) {
       high_half_ = 0;
-      if (io_result<> kept = fault(kLoneSurrogate, to); !kept.ok()) return kept;
+      TRY(fault(tool_error::lone_surrogate, to));
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       high_half_ = unit;
     } else if (low) {
-      if (io_result<> kept = fault(kLoneSurrogate, to); !kept.ok()) return kept;
+      TRY(fault(tool_error::lone_surrogate, to));
     } else {
       put_utf8(to, unit);
     }
@@ -118,11 +114,9 @@ io_result<> utf8_source::convert_block(std::size_t size, char*& to) {
   return {};
 }
 
-io_result<std::size_t> utf8_source::read(char* data, std::size_t size) {
-  if (failed_ != 0) return fail_with(failed_);
-  if (!found_) {
-    if (io_result<> found = find_encoding(); !found.ok()) return fail_with(found.error);
-  }
+result<std::size_t> utf8_source::read(char* data, std::size_t size) {
+  if (failed_) return failed_;
+  if (!found_) TRY(find_encoding());
   if (encoding_ == text_encoding::bytes && ready_next_ == ready_size_) {
     return raw_.read(data, size);
   }
@@ -130,10 +124,10 @@ io_result<std::size_t> utf8_source::read(char* data, std::size_t size) {
   while (count < size) {
     if (ready_next_ == ready_size_) {
       if (encoding_ == text_encoding::bytes || ended_) break;
-      if (io_result<> converted = convert_more(); !converted.ok()) {
-        failed_ = converted.error;
+      if (result<> converted = convert_more(); !converted.ok()) {
+        failed_ = converted.error();
         if (count > 0) break;
-        return fail_with(failed_);
+        return failed_;
       }
       continue;
     }

@@ -25,7 +25,7 @@ text_encoding declared_encoding(std::string_view start);
 // route, written back in its encoding, must come back whole.
 enum class utf16_faults {
   replaced,  // a lone surrogate is read as U+FFFD, an odd last byte is dropped
-  refused,   // the read fails with kLoneSurrogate or kOddByteCount
+  refused,   // the read fails with tool_error::lone_surrogate or odd_byte_count
 };
 
 // The bytes of a text file, with a byte-order mark taken into account: a UTF-8 mark is
@@ -38,16 +38,16 @@ class utf8_source final : public byte_source {
 
   // Fills data as far as the text goes (short only at its end), and keeps a failure for
   // the next read when some of it was filled.
-  io_result<std::size_t> read(char* data, std::size_t size) override;
+  result<std::size_t> read(char* data, std::size_t size) override;
   // What the text's start declared, once a read has found it; bytes until then.
   text_encoding encoding() const { return encoding_; }
 
  private:
-  io_result<> find_encoding();
-  io_result<> convert_more();
-  io_result<> convert_end(char*& to);
-  io_result<> convert_block(std::size_t size, char*& to);
-  io_result<> fault(int error, char*& to);
+  result<> find_encoding();
+  result<> convert_more();
+  result<> convert_end(char*& to);
+  result<> convert_block(std::size_t size, char*& to);
+  result<> fault(tool_error error, char*& to);
 
   byte_source& raw_;
   utf16_faults faults_;
@@ -63,7 +63,7 @@ class utf8_source final : public byte_source {
   int odd_byte_ = -1;            // the first byte of a code unit cut by a read
   std::uint32_t high_half_ = 0;  // a high surrogate waiting for its low one
   bool ended_ = false;
-  int failed_ = 0;  // the failure that stopped the text
+  std::error_code failed_;  // the failure that stopped the text
 };
 
 }  // namespace trackdice

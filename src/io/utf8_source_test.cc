@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "io/error_text.h"
 #include "io/memory_stream.h"
 #include "utf16_text.h"
 
@@ -17,10 +16,10 @@ std::string read_all(byte_source& source, std::size_t chunk) {
   std::string text;
   std::vector<char> buffer(chunk);
   for (;;) {
-    io_result<std::size_t> got = source.read(buffer.data(), buffer.size());
+    result<std::size_t> got = source.read(buffer.data(), buffer.size());
     EXPECT_TRUE(got.ok());
-    if (!got.ok() || got.value == 0) return text;
-    text.append(buffer.data(), got.value);
+    if (!got.ok() || *got == 0) return text;
+    text.append(buffer.data(), *got);
   }
 }
 
@@ -83,22 +82,24 @@ TEST(Utf8Source, RefusesUtf16ThatBreaksItsRulesWhenAsked) {
   struct row {
     const char* name;
     std::string raw;
-    int error;  // 0: read whole, as when faults are replaced
+    std::error_code error;  // none: read whole, as when faults are replaced
   };
   const std::vector<row> rows = {
-      {"valid, little endian", utf16_text({'a', 0xD834, 0xDD1E, 0xFFFD, '\n'}, true), 0},
-      {"valid, big endian", utf16_text({0x6771, 0xDBFF, 0xDFFF, 0xFEFF}, false), 0},
-      {"mark alone", "\xFE\xFF", 0},
-      {"no mark: bytes are never refused", "\xED\xA0\x80\xFF", 0},
-      {"a high surrogate before a character", utf16_text({'a', 0xD834, 'x'}, true), kLoneSurrogate},
-      {"two high surrogates", utf16_text({0xD834, 0xD834, 0xDD1E}, false), kLoneSurrogate},
-      {"a low surrogate alone", utf16_text({0xDD1E, 'x'}, true), kLoneSurrogate},
-      {"a high surrogate at the end", utf16_text({'x', 0xD834}, false), kLoneSurrogate},
-      {"an odd last byte", utf16_text({'a'}, true) + "b", kOddByteCount},
+      {"valid, little endian", utf16_text({'a', 0xD834, 0xDD1E, 0xFFFD, '\n'}, true), {}},
+      {"valid, big endian", utf16_text({0x6771, 0xDBFF, 0xDFFF, 0xFEFF}, false), {}},
+      {"mark alone", "\xFE\xFF", {}},
+      {"no mark: bytes are never refused", "\xED\xA0\x80\xFF", {}},
+      {"a high surrogate before a character", utf16_text({'a', 0xD834, 'x'}, true),
+       tool_error::lone_surrogate},
+      {"two high surrogates", utf16_text({0xD834, 0xD834, 0xDD1E}, false),
+       tool_error::lone_surrogate},
+      {"a low surrogate alone", utf16_text({0xDD1E, 'x'}, true), tool_error::lone_surrogate},
+      {"a high surrogate at the end", utf16_text({'x', 0xD834}, false), tool_error::lone_surrogate},
+      {"an odd last byte", utf16_text({'a'}, true) + "b", tool_error::odd_byte_count},
       {"a mark and one byte",
        "\xFF\xFE"
        "a",
-       kOddByteCount},
+       tool_error::odd_byte_count},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -111,17 +112,18 @@ TEST(Utf8Source, RefusesUtf16ThatBreaksItsRulesWhenAsked) {
       utf8_source source(raw, utf16_faults::refused);
       std::vector<char> buffer(chunk);
       std::string read;
-      io_result<std::size_t> got{};
-      do {
+      result<std::size_t> got = source.read(buffer.data(), buffer.size());
+      while (got.ok() && *got > 0) {
+        read.append(buffer.data(), *got);
         got = source.read(buffer.data(), buffer.size());
-        if (got.ok()) read.append(buffer.data(), got.value);
-      } while (got.ok() && got.value > 0);
-      EXPECT_EQ(got.error, r.error);
-      if (r.error == 0) {
+      }
+      const result<std::size_t> end = r.error ? r.error : result<std::size_t>(0);
+      EXPECT_EQ(got, end);
+      if (!r.error) {
         EXPECT_EQ(read, text);
       }
       // The failure stays.
-      EXPECT_EQ(source.read(buffer.data(), buffer.size()).error, r.error);
+      EXPECT_EQ(source.read(buffer.data(), buffer.size()), end);
     }
   }
 }
@@ -156,14 +158,12 @@ TEST(Utf8Source, SaysWhatTheMarkDeclared) {
 
 TEST(Utf8Source, PassesOnAFailedRead) {
   for (const std::string& raw : {std::string("abcdef"), utf16_text({'a', 'b', 'c'}, true)}) {
-    memory_source failing(raw, 4096, 4, EIO);
+    memory_source failing(raw, 4096, 4, errno_code(EIO));
     utf8_source source(failing);
     char buffer[16];
-    io_result<std::size_t> got{};
-    do {
-      got = source.read(buffer, sizeof buffer);
-    } while (got.ok() && got.value > 0);
-    EXPECT_EQ(got.error, EIO);
+    result<std::size_t> got = source.read(buffer, sizeof buffer);
+    while (got.ok() && *got > 0) got = source.read(buffer, sizeof buffer);
+    EXPECT_EQ(got, result<std::size_t>(errno_code(EIO)));
   }
 }
 

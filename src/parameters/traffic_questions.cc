@@ -50,9 +50,8 @@ or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream
     write_line(out, asked.title);
     for (std::string_view option : asked.options) write_line(out, option);
     write_prompt(out, asked.prompt);
-    or_end<int> answer = ask_number(in, out, 1, static_cast<int>(asked.ranges.size()));
-    if (const run_end* end = std::get_if<run_end>(&answer)) return *end;
-    value_range range = asked.ranges[static_cast<std::size_t>(std::get<int>(answer) - 1)];
+    int answer = TRY(ask_number(in, out, 1, static_cast<int>(asked.ranges.size())));
+    value_range range = asked.ranges[static_cast<std::size_t>(answer - 1)];
     drawn.*asked.value = draw_in_range(random, range.low, range.high);
   }
   return drawn;

@@ -41,8 +41,8 @@ TEST(AskTrafficParameters, DrawsEachValueInTurnFromTheSeed) {
     SCOPED_TRACE(r.name);
     std::string shown;
     or_end<traffic_parameters> values = ask(1, r.answers, &shown);
-    ASSERT_TRUE(std::holds_alternative<traffic_parameters>(values));
-    const traffic_parameters& drawn = std::get<traffic_parameters>(values);
+    ASSERT_TRUE(values.ok());
+    const traffic_parameters& drawn = *values;
     EXPECT_EQ(drawn.speed, r.values.speed);
     EXPECT_EQ(drawn.acceleration_tenths, r.values.acceleration_tenths);
     EXPECT_EQ(drawn.interval, r.values.interval);
@@ -72,8 +72,8 @@ TEST(AskTrafficParameters, EachAnswerDrawsFromItsRange) {
     for (std::uint32_t seed = 0; seed < 20000; ++seed) {
       std::string answer = std::to_string(r.answer);
       or_end<traffic_parameters> values = ask(seed, answer + " " + answer + " " + answer, nullptr);
-      ASSERT_TRUE(std::holds_alternative<traffic_parameters>(values));
-      const traffic_parameters& drawn = std::get<traffic_parameters>(values);
+      ASSERT_TRUE(values.ok());
+      const traffic_parameters& drawn = *values;
       for (auto [value, seen] :
            {std::pair{drawn.speed, &speeds}, std::pair{drawn.acceleration_tenths, &tenths},
             std::pair{drawn.interval, &intervals}}) {

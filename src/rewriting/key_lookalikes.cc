@@ -1,14 +1,11 @@
 #include "rewriting/key_lookalikes.h"
 
+#include "io/ascii.h"
 #include "io/text_lines.h"
 #include "rewriting/line_scan.h"
 
 namespace trackdice {
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 // The words a line is read for after blanks: the keys in kKeys order, then the one that
 // counts only in [Route].
@@ -43,7 +40,8 @@ void line_watch::start(bool in_description, bool in_route, bool first_line) {
   }
   equals_seen_ = equals_seen_ || c == '=';
   close_seen_ = close_seen_ || c == ']';
-  bool blank = is_blank(c) || c == '\r';  // a CR here is a line end in the simulator's reading
+  bool blank =
+      is_space_or_tab(c) || c == '\r';  // a CR here is a line end in the simulator's reading
   if (!blank) last_is_close_ = c == ']';
   switch (name_part_) {
     case name_part::lead:
@@ -120,7 +118,7 @@ std::size_t line_watch::look(std::string_view bytes) {
       case phase::blanks_after:
         if (c == '=') {
           verdict_ = word_ == kRunInterval ? verdict::run_interval : verdict::lookalike;
-        } else if (!is_blank(c)) {
+        } else if (!is_space_or_tab(c)) {
           verdict_ = verdict::other;
         }
         break;
@@ -145,7 +143,7 @@ void line_watch::end() {
 }
 
 void line_watch::look_first(char c) {
-  if (is_blank(c)) return;
+  if (is_space_or_tab(c)) return;
   if (c == '$' && at_line_start_ && description_) {  // a directive: the commands begin
     ends_description_ = true;
     verdict_ = verdict::other;

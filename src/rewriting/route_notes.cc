@@ -32,10 +32,10 @@ std::vector<located_line> locate(byte_source& route, const std::vector<lookalike
   std::uint64_t number = 1;
   bool in_line = false;  // taking the text of located.back()
   while (located.size() < lines.size() || in_line) {
-    io_result<std::size_t> got = route.read(block.data(), block.size());
-    if (!got.ok() || got.value == 0) break;  // the notes are a help; they do without
+    result<std::size_t> got = route.read(block.data(), block.size());
+    if (!got.ok() || *got == 0) break;  // the notes are a help; they do without
     const char* p = block.data();
-    const char* end = p + got.value;
+    const char* end = p + *got;
     while (p < end) {
       if (in_line) {
         std::string& text = located.back().text;
@@ -53,7 +53,7 @@ std::vector<located_line> locate(byte_source& route, const std::vector<lookalike
       const char* until = end;
       if (located.size() < lines.size()) {
         std::uint64_t wanted = lines[located.size()].offset - offset;
-        if (wanted < got.value) until = block.data() + wanted;
+        if (wanted < *got) until = block.data() + wanted;
       }
       number += static_cast<std::uint64_t>(std::count(p, until, '\n'));
       p = until;
@@ -62,7 +62,7 @@ std::vector<located_line> locate(byte_source& route, const std::vector<lookalike
         in_line = true;
       }
     }
-    offset += got.value;
+    offset += *got;
   }
   return located;
 }

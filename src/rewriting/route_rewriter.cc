@@ -7,8 +7,9 @@
 #include <memory>
 #include <span>
 
-#include "io/text_lines.h"
 #include "io/block_output.h"
+#include "io/ascii.h"
+#include "io/text_lines.h"
 #include "rewriting/key_lookalikes.h"
 #include "rewriting/line_scan.h"
 
@@ -372,18 +373,11 @@ void place_train_keys(scan_state& scan, std::uint64_t text_end) {
 // Writes nothing: the scan before the questions needs only what the rewrite finds.
 class discarding_sink final : public byte_sink {
  public:
-  io_result<> write(const char*, std::size_t) override { return {}; }
-  io_result<> write_pieces(std::span<const std::string_view>) override { return {}; }
+  result<> write(const char*, std::size_t) override { return {}; }
+  result<> write_pieces(std::span<const std::string_view>) override { return {}; }
 };
 
 }  // namespace
-
-std::string rewrite_line(std::string_view line, const traffic_parameters& values) {
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    if (line.starts_with(kKeys[k])) return replacement_line(k, values);
-  }
-  return std::string(line);
-}
 
 bool has_train_ahead(const route_findings& found) {
   return found.replaced[kInterval] || found.run_interval;
@@ -398,14 +392,16 @@ train_addition train_to_add(const route_findings& scanned) {
   return addition;
 }
 
-rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
-                              const traffic_parameters& values, std::size_t block_size) {
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    std::size_t block_size) {
   return rewrite_stream(route, output, values, train_addition{}, block_size);
 }
 
-rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
-                              const traffic_parameters& values, const train_addition& addition,
-                              std::size_t block_size) {
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    const train_addition& addition,
+                                                    std::size_t block_size) {
   written_lines lines;
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     lines.replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
@@ -424,21 +420,21 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
   scan_state scan;
   scan.addition_waiting = adding;
   for (;;) {
-    io_result<std::size_t> got = route.read(block.get(), block_size);
+    result<std::size_t> got = route.read(block.get(), block_size);
     if (!got.ok()) {
       out.flush();  // what was read is written, as far as it goes
-      return {rewrite_outcome::read_failed, got.error, {}};
+      return copy_failure{true, got.error()};
     }
-    if (got.value == 0) break;
+    if (*got == 0) break;
     const char* begin = block.get();
-    const char* end = begin + got.value;
+    const char* end = begin + *got;
     // The train ahead's keys are due from their place on: the block is taken in two.
-    if (scan.addition_waiting && addition.at - scan.block_offset < got.value) {
+    if (scan.addition_waiting && addition.at - scan.block_offset < *got) {
       const char* place = begin + (addition.at - scan.block_offset);
       if (!rewrite_block(scan, begin, place, lines, out)) {
-        return {rewrite_outcome::write_failed, out.status().error, {}};
+        return copy_failure{false, out.status().error()};
       }
-      if (!out.release()) return {rewrite_outcome::write_failed, out.status().error, {}};
+      if (!out.release()) return copy_failure{false, out.status().error()};
       scan.block_offset += static_cast<std::uint64_t>(place - begin);
       begin = place;
       scan.addition_waiting = false;
@@ -446,27 +442,27 @@ rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
     }
     // The output refers into the block, which the next read overwrites.
     if ((!scan.ended && !rewrite_block(scan, begin, end, lines, out)) || !out.release()) {
-      return {rewrite_outcome::write_failed, out.status().error, {}};
+      return copy_failure{false, out.status().error()};
     }
     scan.block_offset += static_cast<std::uint64_t>(end - begin);
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
   }
   if (!finish_last_line(scan, lines, out)) {
-    return {rewrite_outcome::write_failed, out.status().error, {}};
+    return copy_failure{false, out.status().error()};
   }
   if ((scan.addition_waiting || scan.addition_due) && !out.put(lines.addition)) {
-    return {rewrite_outcome::write_failed, out.status().error, {}};
+    return copy_failure{false, out.status().error()};
   }
-  if (!out.flush()) return {rewrite_outcome::write_failed, out.status().error, {}};
+  if (!out.flush()) return copy_failure{false, out.status().error()};
   if (adding) {
     scan.findings.added = addition.keys;
     scan.findings.train_section_made = addition.make_section;
   }
   place_train_keys(scan, scan.ended ? scan.text_end : scan.block_offset);
-  return {rewrite_outcome::complete, 0, std::move(scan.findings)};
+  return std::move(scan.findings);
 }
 
-rewrite_result scan_route(byte_source& route, std::size_t block_size) {
+result<route_findings, copy_failure> scan_route(byte_source& route, std::size_t block_size) {
   discarding_sink nowhere;
   return rewrite_stream(route, nowhere, traffic_parameters{}, block_size);
 }

@@ -26,10 +26,6 @@ inline constexpr std::size_t kRewriteBlockSize = 256 * 1024;
 // cost more in bytes held back and copied.
 inline constexpr std::size_t kWriteUnit = 64 * 1024;
 
-// The line rules for one whole line given without its line end, outside [Route] (where
-// the route's gravity line is kept).
-std::string rewrite_line(std::string_view line, const traffic_parameters& values);
-
 // Lookalikes past this many are counted, not kept.
 inline constexpr std::size_t kLookalikesKept = 5;
 
@@ -58,6 +54,8 @@ struct route_findings {
   std::uint64_t train_keys_at = 0;
   key_set added{};  // keys written in, as rewrite_stream was asked to
   bool train_section_made = false;
+
+  bool operator==(const route_findings&) const = default;
 };
 
 // Whether the simulator runs a train ahead on the route: some line begins with Interval,
@@ -77,28 +75,22 @@ struct train_addition {
 // line (after its description), or at its end when it has no section line.
 train_addition train_to_add(const route_findings& scanned);
 
-enum class rewrite_outcome { complete, read_failed, write_failed };
-
-struct rewrite_result {
-  rewrite_outcome outcome = rewrite_outcome::complete;
-  int error = 0;  // the errno value behind a failure
-  route_findings findings;
-};
-
 // Copies route to output, block_size bytes at a time in and out (block_size >= 1), in the
 // text convention: every line end written is CR LF, a last line without one gets one, and
 // reading stops at a Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes
 // what the user may want to know on the way, at no cost to the copy. With keys in
 // `addition`, writes them in where it says.
-rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
-                              const traffic_parameters& values,
-                              std::size_t block_size = kRewriteBlockSize);
-rewrite_result rewrite_stream(byte_source& route, byte_sink& output,
-                              const traffic_parameters& values, const train_addition& addition,
-                              std::size_t block_size = kRewriteBlockSize);
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    std::size_t block_size = kRewriteBlockSize);
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    const train_addition& addition,
+                                                    std::size_t block_size = kRewriteBlockSize);
 
 // Reads the whole route by the same rules and writes nothing: what the route has, before
 // any question is asked (read_failed or complete).
-rewrite_result scan_route(byte_source& route, std::size_t block_size = kRewriteBlockSize);
+result<route_findings, copy_failure> scan_route(byte_source& route,
+                                                std::size_t block_size = kRewriteBlockSize);
 
 }  // namespace trackdice

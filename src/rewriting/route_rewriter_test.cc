@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <optional>
@@ -26,8 +27,7 @@ std::string rewritten(const std::string& route, std::size_t block_size,
                       const traffic_parameters& values = kValues) {
   memory_source source(route);
   memory_sink sink;
-  rewrite_result result = rewrite_stream(source, sink, values, block_size);
-  EXPECT_EQ(result.outcome, rewrite_outcome::complete);
+  EXPECT_TRUE(rewrite_stream(source, sink, values, block_size).ok());
   return sink.text();
 }
 
@@ -51,7 +51,10 @@ TEST(RewriteLine, AppliesTheFirstRuleThatMatches) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);
-    EXPECT_EQ(rewrite_line(r.line, kValues), r.written);
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(block_size);
+      EXPECT_EQ(rewritten(r.line + "\r\n"s, block_size), r.written + "\r\n"s);
+    }
   }
 }
 
@@ -67,7 +70,8 @@ TEST(RewriteLine, WritesTheAccelerationInTenths) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.tenths);
-    EXPECT_EQ(rewrite_line("Acceleration=3", {60, r.tenths, 100}), r.written);
+    EXPECT_EQ(rewritten("Acceleration=3\r\n", kRewriteBlockSize, {60, r.tenths, 100}),
+              r.written + "\r\n"s);
   }
 }
 
@@ -157,10 +161,18 @@ std::vector<std::pair<std::size_t, std::string>> plain_lines(const std::string& 
   return lines;
 }
 
+// The line rules as plainly as they can be put, with kValues drawn.
+std::string rewrite_line(const std::string& line) {
+  const std::array<std::string, 3> replaced = {"Velocity=68", "Acceleration=1.1", "Interval=272"};
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    if (line.starts_with(kKeys[k])) return replaced[k];
+  }
+  return line;
+}
+
 std::string naive_rewrite(const std::string& route) {
   std::string written;
-  for (const auto& [offset, line] : plain_lines(route))
-    written += rewrite_line(line, kValues) + "\r\n";
+  for (const auto& [offset, line] : plain_lines(route)) written += rewrite_line(line) + "\r\n";
   return written;
 }
 
@@ -241,10 +253,10 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
     SCOPED_TRACE(testing::PrintToString(route) + " in blocks of " + std::to_string(block_size));
     memory_source source(route);
     memory_sink sink;
-    rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
-    ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+    result<route_findings, copy_failure> copied = rewrite_stream(source, sink, kValues, block_size);
+    ASSERT_TRUE(copied.ok());
     ASSERT_EQ(sink.text(), naive_rewrite(route));
-    expect_same_findings(result.findings, naive_findings(route));
+    expect_same_findings(*copied, naive_findings(route));
     if (HasFailure()) return;
   }
 }
@@ -286,13 +298,14 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
       SCOPED_TRACE(block_size);
       memory_source source(r.route);
       memory_sink sink;
-      rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
-      ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+      result<route_findings, copy_failure> copied =
+          rewrite_stream(source, sink, kValues, block_size);
+      ASSERT_TRUE(copied.ok());
       route_findings expected;
       expected.replaced = r.replaced;
       expected.lookalikes = r.lookalikes;
       expected.lookalike_count = r.lookalike_count;
-      expect_same_findings(result.findings, expected);
+      expect_same_findings(*copied, expected);
     }
   }
 }
@@ -322,8 +335,7 @@ TEST(RewriteStream, WritesInFewWritesThatEndOnWholeUnits) {
     while (route.size() < 3 * std::max<std::size_t>(r.block_size, 100000)) route += r.line;
     memory_source source(route);
     memory_sink sink;
-    ASSERT_EQ(rewrite_stream(source, sink, kValues, r.block_size).outcome,
-              rewrite_outcome::complete);
+    ASSERT_TRUE(rewrite_stream(source, sink, kValues, r.block_size).ok());
     EXPECT_LE(sink.writes(), (route.size() + r.block_size - 1) / r.block_size + 1);
     const std::vector<std::size_t>& sizes = sink.write_sizes();
     ASSERT_GE(sizes.size(), 2u);
@@ -345,26 +357,23 @@ TEST(RewriteStream, ReportsAFailedWriteWhereverItHappens) {
                    std::to_string(capacity));
       memory_source source(route);
       memory_sink sink(capacity);
-      rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
-      EXPECT_EQ(result.outcome, rewrite_outcome::write_failed);
-      EXPECT_EQ(result.error, ENOSPC);
+      EXPECT_EQ(rewrite_stream(source, sink, kValues, block_size),
+                (copy_failure{false, errno_code(ENOSPC)}));
     }
   }
 }
 
 TEST(RewriteStream, ReportsAFailedRead) {
-  memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, EIO);
+  memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, errno_code(EIO));
   memory_sink sink;
-  rewrite_result result = rewrite_stream(source, sink, kValues, 4);
-  EXPECT_EQ(result.outcome, rewrite_outcome::read_failed);
-  EXPECT_EQ(result.error, EIO);
+  EXPECT_EQ(rewrite_stream(source, sink, kValues, 4), (copy_failure{true, errno_code(EIO)}));
 }
 
 TEST(RewriteStream, StopsReadingAtCtrlZ) {
   std::string route = "a\r\n\x1A" + std::string(100000, 'b');
   memory_source source(route);
   memory_sink sink;
-  rewrite_stream(source, sink, kValues, 16);
+  EXPECT_TRUE(rewrite_stream(source, sink, kValues, 16).ok());
   EXPECT_EQ(source.consumed(), 16u);
 }
 
@@ -424,28 +433,30 @@ TEST(RewriteStream, KeepsTheRoutesGravityAtEveryBlockSize) {
       SCOPED_TRACE(block_size);
       memory_source source(r.route);
       memory_sink sink;
-      rewrite_result result = rewrite_stream(source, sink, kValues, block_size);
-      ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+      result<route_findings, copy_failure> copied =
+          rewrite_stream(source, sink, kValues, block_size);
+      ASSERT_TRUE(copied.ok());
       EXPECT_EQ(sink.text(), expected);
-      EXPECT_EQ(result.findings.gravity_kept, r.gravity_kept);
-      EXPECT_EQ(result.findings.replaced[1], expected.find(replaced) != std::string::npos);
+      EXPECT_EQ(copied->gravity_kept, r.gravity_kept);
+      EXPECT_EQ(copied->replaced[1], expected.find(replaced) != std::string::npos);
     }
   }
 }
 
 // The route rewritten with the keys that scan_route says it lacks.
-rewrite_result rewritten_with_train(const std::string& route, std::size_t block_size,
-                                    std::string& written) {
+result<route_findings, copy_failure> rewritten_with_train(const std::string& route,
+                                                          std::size_t block_size,
+                                                          std::string& written) {
   memory_source first(route);
-  rewrite_result scanned = scan_route(first, block_size);
-  EXPECT_EQ(scanned.outcome, rewrite_outcome::complete);
+  result<route_findings, copy_failure> scanned = scan_route(first, block_size);
+  EXPECT_TRUE(scanned.ok());
   memory_source again(route);
   memory_sink sink;
-  rewrite_result result =
-      rewrite_stream(again, sink, kValues, train_to_add(scanned.findings), block_size);
-  EXPECT_EQ(result.outcome, rewrite_outcome::complete);
+  result<route_findings, copy_failure> copied =
+      rewrite_stream(again, sink, kValues, train_to_add(*scanned), block_size);
+  EXPECT_TRUE(copied.ok());
   written = sink.text();
-  return result;
+  return copied;
 }
 
 TEST(RewriteStream, WritesATrainAheadIntoARouteThatHasNoneAtEveryBlockSize) {
@@ -511,10 +522,11 @@ TEST(RewriteStream, WritesATrainAheadIntoARouteThatHasNoneAtEveryBlockSize) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
       std::string written;
-      rewrite_result result = rewritten_with_train(r.route, block_size, written);
+      result<route_findings, copy_failure> copied =
+          rewritten_with_train(r.route, block_size, written);
       EXPECT_EQ(written, r.written);
-      EXPECT_EQ(result.findings.added, r.added);
-      EXPECT_EQ(result.findings.train_section_made, r.section_made && r.added != none);
+      EXPECT_EQ(copied->added, r.added);
+      EXPECT_EQ(copied->train_section_made, r.section_made && r.added != none);
     }
   }
 }
@@ -565,10 +577,10 @@ TEST(ScanRoute, FindsWhatATrainAheadNeedsBeforeTheQuestions) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
       memory_source source(r.route);
-      rewrite_result scanned = scan_route(source, block_size);
-      ASSERT_EQ(scanned.outcome, rewrite_outcome::complete);
-      EXPECT_EQ(has_train_ahead(scanned.findings), r.train_ahead);
-      train_addition addition = train_to_add(scanned.findings);
+      result<route_findings, copy_failure> scanned = scan_route(source, block_size);
+      ASSERT_TRUE(scanned.ok());
+      EXPECT_EQ(has_train_ahead(*scanned), r.train_ahead);
+      train_addition addition = train_to_add(*scanned);
       EXPECT_EQ(addition.keys, r.keys);
       if (r.train_ahead) continue;
       EXPECT_EQ(addition.make_section, r.make_section);
@@ -578,10 +590,9 @@ TEST(ScanRoute, FindsWhatATrainAheadNeedsBeforeTheQuestions) {
 }
 
 TEST(ScanRoute, ReportsAFailedRead) {
-  memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, EIO);
-  rewrite_result result = scan_route(source, 4);
-  EXPECT_EQ(result.outcome, rewrite_outcome::read_failed);
-  EXPECT_EQ(result.error, EIO);
+  memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, errno_code(EIO));
+  result<route_findings, copy_failure> copied = scan_route(source, 4);
+  EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
 }
 
 TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
@@ -601,8 +612,7 @@ TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
       memory_source source(route);
       memory_sink sink;
       const train_addition addition{{false, false, true}, false, at};
-      ASSERT_EQ(rewrite_stream(source, sink, kValues, addition, block_size).outcome,
-                rewrite_outcome::complete);
+      ASSERT_TRUE(rewrite_stream(source, sink, kValues, addition, block_size).ok());
       EXPECT_EQ(sink.text(), written) << route << " in blocks of " << block_size;
     }
   }

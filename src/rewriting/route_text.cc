@@ -6,15 +6,15 @@
 
 namespace trackdice {
 
-io_result<text_encoding> check_route_encoding(byte_source& route) {
+result<text_encoding> check_route_encoding(byte_source& route) {
   utf8_source text(route, utf16_faults::refused);
   // The first read finds the mark, and reads no further into a route of bytes.
   char first = 0;
-  io_result<std::size_t> got = text.read(&first, 1);
+  result<std::size_t> got = text.read(&first, 1);
   if (text.encoding() == text_encoding::bytes) return {text_encoding::bytes};
   auto block = std::make_unique_for_overwrite<char[]>(kRewriteBlockSize);
-  while (got.ok() && got.value > 0) got = text.read(block.get(), kRewriteBlockSize);
-  if (!got.ok()) return fail_with(got.error);
+  while (got.ok() && *got > 0) got = text.read(block.get(), kRewriteBlockSize);
+  if (!got.ok()) return got.error();
   return {text.encoding()};
 }
 
@@ -22,25 +22,26 @@ route_text_source::route_text_source(byte_source& route, text_encoding encoding)
   if (encoding != text_encoding::bytes) decoded_.emplace(route, utf16_faults::refused);
 }
 
-io_result<std::size_t> route_text_source::read(char* data, std::size_t size) {
+result<std::size_t> route_text_source::read(char* data, std::size_t size) {
   return decoded_ ? decoded_->read(data, size) : route_.read(data, size);
 }
 
-rewrite_result rewrite_route_text(byte_source& route, text_encoding encoding, byte_sink& output,
-                                  const traffic_parameters& values,
-                                  const train_addition& addition) {
+result<route_findings, copy_failure> rewrite_route_text(byte_source& route, text_encoding encoding,
+                                                        byte_sink& output,
+                                                        const traffic_parameters& values,
+                                                        const train_addition& addition) {
   if (encoding == text_encoding::bytes) return rewrite_stream(route, output, values, addition);
   utf8_source text(route, utf16_faults::refused);
   utf16_sink encoded(output, encoding);
-  rewrite_result result = rewrite_stream(text, encoded, values, addition);
-  if (result.outcome != rewrite_outcome::complete) return result;
-  if (io_result<> finished = encoded.finish(); !finished.ok()) {
-    return {rewrite_outcome::write_failed, finished.error, {}};
+  result<route_findings, copy_failure> copied = rewrite_stream(text, encoded, values, addition);
+  if (!copied.ok()) return copied;
+  if (result<> finished = encoded.finish(); !finished.ok()) {
+    return copy_failure{false, finished.error()};
   }
-  return result;
+  return copied;
 }
 
-rewrite_result scan_route_text(byte_source& route, text_encoding encoding) {
+result<route_findings, copy_failure> scan_route_text(byte_source& route, text_encoding encoding) {
   route_text_source text(route, encoding);
   return scan_route(text);
 }

@@ -14,18 +14,19 @@
 namespace trackdice {
 
 // The encoding the route declares, read from its start; for UTF-16, the whole route is read
-// through to know that it is valid UTF-16 (failing with kLoneSurrogate or kOddByteCount, or
+// through to know that it is valid UTF-16 (failing with tool_error::lone_surrogate or
+// odd_byte_count, or
 // a read error, when it is not), so that it is refused before any question. A route whose
 // first bytes cannot be read is taken as bytes: the copy reads it again and reports the
 // failure as it does for any route. Leaves route read part of the way or all of it.
-io_result<text_encoding> check_route_encoding(byte_source& route);
+result<text_encoding> check_route_encoding(byte_source& route);
 
 // The route's text as the rewriter reads it: its bytes, or its UTF-16 decoded to UTF-8.
 class route_text_source final : public byte_source {
  public:
   route_text_source(byte_source& route, text_encoding encoding);
 
-  io_result<std::size_t> read(char* data, std::size_t size) override;
+  result<std::size_t> read(char* data, std::size_t size) override;
 
  private:
   byte_source& route_;
@@ -35,11 +36,12 @@ class route_text_source final : public byte_source {
 // rewrite_stream over the route's text, written in the route's encoding. A route read as
 // bytes takes the same path as ever. The addition's place is one in the text, as
 // scan_route_text finds it.
-rewrite_result rewrite_route_text(byte_source& route, text_encoding encoding, byte_sink& output,
-                                  const traffic_parameters& values,
-                                  const train_addition& addition = {});
+result<route_findings, copy_failure> rewrite_route_text(byte_source& route, text_encoding encoding,
+                                                        byte_sink& output,
+                                                        const traffic_parameters& values,
+                                                        const train_addition& addition = {});
 
 // scan_route over the route's text.
-rewrite_result scan_route_text(byte_source& route, text_encoding encoding);
+result<route_findings, copy_failure> scan_route_text(byte_source& route, text_encoding encoding);
 
 }  // namespace trackdice

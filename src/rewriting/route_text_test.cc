@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "io/error_text.h"
 #include "io/memory_stream.h"
 #include "utf16_text.h"
 
@@ -19,7 +18,7 @@ TEST(CheckRouteEncoding, ReadsAUtf16RouteThroughAndNoOtherPastItsFirstBytes) {
   struct row {
     const char* name;
     std::string route;
-    io_result<text_encoding> checked;
+    result<text_encoding> checked;
     std::size_t most_read;  // of the route's bytes; npos: all of them
   };
   const std::string big(1 << 20, 'x');
@@ -38,16 +37,15 @@ TEST(CheckRouteEncoding, ReadsAUtf16RouteThroughAndNoOtherPastItsFirstBytes) {
        std::string::npos},
       {"utf-16 mark alone", "\xFE\xFF", {text_encoding::utf16_big}, std::string::npos},
       {"lone surrogate far in", utf16_text(std::u16string(300000, u'x') + u'\xDC00', true),
-       fail_with(kLoneSurrogate), std::string::npos},
-      {"odd byte count", utf16_text(u"Interval=1", false) + "\n", fail_with(kOddByteCount),
-       std::string::npos},
+       make_error_code(tool_error::lone_surrogate), std::string::npos},
+      {"odd byte count", utf16_text(u"Interval=1", false) + "\n",
+       make_error_code(tool_error::odd_byte_count), std::string::npos},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     memory_source route(r.route, 4096);
-    io_result<text_encoding> checked = check_route_encoding(route);
-    EXPECT_EQ(checked.error, r.checked.error);
-    EXPECT_EQ(checked.value, r.checked.value);
+    result<text_encoding> checked = check_route_encoding(route);
+    EXPECT_EQ(checked, r.checked);
     std::size_t most = r.most_read == std::string::npos ? r.route.size() : r.most_read;
     if (checked.ok()) {
       EXPECT_LE(route.consumed(), most);
@@ -60,20 +58,17 @@ TEST(CheckRouteEncoding, ReadsAUtf16RouteThroughAndNoOtherPastItsFirstBytes) {
 
 TEST(CheckRouteEncoding, FailsOnAReadErrorInAUtf16RouteOnly) {
   const std::string utf16 = utf16_text(std::u16string(10000, u'x'), true);
-  memory_source failing(utf16, 4096, 5000, EIO);
-  EXPECT_EQ(check_route_encoding(failing).error, EIO);
+  memory_source failing(utf16, 4096, 5000, errno_code(EIO));
+  EXPECT_EQ(check_route_encoding(failing), result<text_encoding>(errno_code(EIO)));
   // The copy reports it for any other route, as ever.
-  memory_source unreadable("Velocity=1\r\n", 4096, 0, EIO);
-  io_result<text_encoding> checked = check_route_encoding(unreadable);
-  EXPECT_TRUE(checked.ok());
-  EXPECT_EQ(checked.value, text_encoding::bytes);
+  memory_source unreadable("Velocity=1\r\n", 4096, 0, errno_code(EIO));
+  EXPECT_EQ(check_route_encoding(unreadable), result<text_encoding>(text_encoding::bytes));
 }
 
 std::string rewritten(const std::string& route, text_encoding encoding) {
   memory_source source(route, 1000);
   memory_sink sink;
-  rewrite_result result = rewrite_route_text(source, encoding, sink, kValues);
-  EXPECT_EQ(result.outcome, rewrite_outcome::complete);
+  EXPECT_TRUE(rewrite_route_text(source, encoding, sink, kValues).ok());
   return sink.text();
 }
 
@@ -115,15 +110,13 @@ TEST(RewriteRouteText, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrit
   const std::string route = utf16_text(u"Velocity=1\n" + std::u16string(1, u'\xD800') + u"x", true);
   memory_source source(route);
   memory_sink sink;
-  rewrite_result result = rewrite_route_text(source, text_encoding::utf16_little, sink, kValues);
-  EXPECT_EQ(result.outcome, rewrite_outcome::read_failed);
-  EXPECT_EQ(result.error, kLoneSurrogate);
+  EXPECT_EQ(rewrite_route_text(source, text_encoding::utf16_little, sink, kValues),
+            (copy_failure{true, make_error_code(tool_error::lone_surrogate)}));
   const std::string valid = utf16_text(u"Velocity=1\n", true);
   memory_sink full(5);
   memory_source again(valid);
-  result = rewrite_route_text(again, text_encoding::utf16_little, full, kValues);
-  EXPECT_EQ(result.outcome, rewrite_outcome::write_failed);
-  EXPECT_EQ(result.error, ENOSPC);
+  EXPECT_EQ(rewrite_route_text(again, text_encoding::utf16_little, full, kValues),
+            (copy_failure{false, errno_code(ENOSPC)}));
 }
 
 TEST(RewriteRouteText, WritesATrainAheadWhereTheScanOfTheTextFoundItsPlace) {
@@ -131,13 +124,14 @@ TEST(RewriteRouteText, WritesATrainAheadWhereTheScanOfTheTextFoundItsPlace) {
   const std::string route =
       utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
   memory_source first(route);
-  rewrite_result scanned = scan_route_text(first, text_encoding::utf16_little);
-  ASSERT_EQ(scanned.outcome, rewrite_outcome::complete);
+  result<route_findings, copy_failure> scanned =
+      scan_route_text(first, text_encoding::utf16_little);
+  ASSERT_TRUE(scanned.ok());
   memory_source again(route);
   memory_sink sink;
-  rewrite_result result = rewrite_route_text(again, text_encoding::utf16_little, sink, kValues,
-                                             train_to_add(scanned.findings));
-  ASSERT_EQ(result.outcome, rewrite_outcome::complete);
+  result<route_findings, copy_failure> copied =
+      rewrite_route_text(again, text_encoding::utf16_little, sink, kValues, train_to_add(*scanned));
+  ASSERT_TRUE(copied.ok());
   EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
                                     u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
                                     true));
@@ -148,13 +142,15 @@ TEST(RouteTextSource, ReadsTheTextTheRewriterRead) {
   memory_source bytes(plain);
   route_text_source as_bytes(bytes, text_encoding::bytes);
   char buffer[64];
-  io_result<std::size_t> got = as_bytes.read(buffer, sizeof buffer);
-  EXPECT_EQ(std::string(buffer, got.value), plain);
+  result<std::size_t> got = as_bytes.read(buffer, sizeof buffer);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(std::string(buffer, *got), plain);
   const std::string route = utf16_text(u"\u6771\n", false);
   memory_source utf16(route);
   route_text_source decoded(utf16, text_encoding::utf16_big);
   got = decoded.read(buffer, sizeof buffer);
-  EXPECT_EQ(std::string(buffer, got.value), "\xE6\x9D\xB1\n");
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(std::string(buffer, *got), "\xE6\x9D\xB1\n");
 }
 
 }  // namespace
