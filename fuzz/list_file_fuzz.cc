@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string raw(reinterpret_cast<const char*>(data), size);
   memory_source list(raw, 1 + size % 7);  // reads cut anywhere, a byte-order mark too
   std::ostringstream out;
-  route_list routes = std::get<route_list>(read_route_list(list, out));
+  or_end<route_list> read = read_route_list(list, out);
+  if (!read.ok()) std::abort();
+  const route_list& routes = *read;
 
   std::vector<std::string> expected = plain_candidates(decoded(raw));
   std::size_t kept = std::min(expected.size(), kRouteListCapacity);
