@@ -4,7 +4,8 @@
 #
 #   trackdice_layer(NAME SOURCES file.cc... [BELOW layer...] [TESTS file_test.cc...])
 #
-# BELOW names every layer this one may use, the ones below those included.
+# BELOW names every layer this one may use, the ones below those included. A layer's tests
+# (*_test.cc) may also use src/testing/, what the tests share, which no other file may use.
 
 function(trackdice_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;BELOW;TESTS")
@@ -16,10 +17,10 @@ function(trackdice_layer name)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TRACKDICE_LAYERS "${name}")
   set_property(GLOBAL PROPERTY TRACKDICE_LAYER_${name}_MAY_USE "${name};${arg_BELOW}")
-  if(TRACKDICE_TESTS AND arg_TESTS)
+  if(BUILD_TESTING AND arg_TESTS)
     add_executable(trackdice_${name}_tests ${arg_TESTS})
     target_link_libraries(trackdice_${name}_tests PRIVATE trackdice_${name} trackdice_warnings
-                          trackdice_test_support GTest::gtest_main)
+                          trackdice_testing GTest::gtest_main)
     gtest_discover_tests(trackdice_${name}_tests)
   endif()
 endfunction()
@@ -36,6 +37,10 @@ function(trackdice_check_layers)
          ${PROJECT_SOURCE_DIR}/src/${layer}/*.cc)
     list(APPEND sources ${layer_sources})
   endforeach()
+  list(APPEND rules "testing=testing")
+  file(GLOB testing_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/testing/*.h
+       ${PROJECT_SOURCE_DIR}/src/testing/*.cc)
+  list(APPEND sources ${testing_sources})
   string(REPLACE ";" " " rules "${rules}")
   set(stamp ${PROJECT_BINARY_DIR}/layers.checked)
   add_custom_command(OUTPUT ${stamp}

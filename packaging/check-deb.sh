@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Builds the .deb, installs it with dpkg -i, runs the installed routescan and trackdice
-# through a whole dialogue on a copy of the sample route, and removes the package again.
+# Builds the .deb, has lintian check it (any error or warning fails), installs it with
+# dpkg -i, runs the installed routescan and trackdice through a whole dialogue on a copy of
+# the sample route, and removes the package again.
 #
-#   packaging/check-deb.sh [BUILD_DIR]     (default build/dev; needs root)
+#   packaging/check-deb.sh [BUILD_DIR]     (a Release build, default build; needs root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
-build=$(realpath "${1:-build/dev}")
+build=$(realpath "${1:-build}")
 
 fail() { echo "check-deb: $*" >&2; exit 1; }
 
+[ "$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")" = Release ] ||
+  fail "$build is not a Release build"
+rm -f "$build"/trackdice_*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 deb=$(ls "$build"/trackdice_*.deb)
+
+# Debian's own checks. The info and pedantic tags are shown for the reader; only errors and
+# warnings fail. (lintian says once that it should not run as root; that is not a tag.)
+status=0
+report=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges is not recommended' <<<"$report" | sed 's/^/lintian: /' || true
+((status == 0)) || fail "lintian reports an error or a warning"
+
+# The system's C++ runtime, as Debian links it, not a copy inside the programs.
+dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' ||
+  fail "the package does not depend on libstdc++6: $(dpkg-deb -f "$deb" Depends)"
 
 # The glibc the package asks for must be at least the newest one the programs need, or the
 # package installs where the tools cannot start.
@@ -29,9 +44,10 @@ trap 'dpkg -r trackdice > /dev/null; rm -rf "$work"' EXIT
 
 [ "$(command -v trackdice)" = /usr/bin/trackdice ] || fail "trackdice is not installed in /usr/bin"
 [ "$(command -v routescan)" = /usr/bin/routescan ] || fail "routescan is not installed in /usr/bin"
-dpkg -L trackdice | grep -q '/usr/share/man/man1/trackdice.1' || fail "no trackdice(1) page"
-dpkg -L trackdice | grep -q '/usr/share/man/man1/routescan.1' || fail "no routescan(1) page"
-grep -q 'MIT License' /usr/share/doc/trackdice/copyright || fail "no copyright file"
+dpkg -L trackdice | grep -q '/usr/share/man/man1/trackdice.1.gz' || fail "no trackdice(1) page"
+dpkg -L trackdice | grep -q '/usr/share/man/man1/routescan.1.gz' || fail "no routescan(1) page"
+grep -q '^License: Expat' /usr/share/doc/trackdice/copyright || fail "no copyright file"
+[ -f /usr/share/doc/trackdice/changelog.Debian.gz ] || fail "no changelog.Debian.gz"
 
 cp "$source_dir"/examples/sample-route/*.rw "$work"
 cd "$work"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dice/generator.h"
-#include "expected_dialogue.h"
+#include "testing/expected_dialogue.h"
 #include "tool_runner.h"
 #include "utf16_text.h"
 

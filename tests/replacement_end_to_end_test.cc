@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "expected_dialogue.h"
+#include "testing/expected_dialogue.h"
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_dialogue.h"
+#include "testing/expected_dialogue.h"
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;

@@ -29,14 +29,11 @@ struct terminal_run {
   int status = 0;
 
   terminal_run(const fs::path& directory, const std::vector<std::string>& environment) {
+    std::vector<std::string> words = command_words(run_options{});
     child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child != 0) return;
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    std::vector<std::string> words;
-    std::istringstream launcher(TRACKDICE_LAUNCHER);
-    for (std::string word; launcher >> word;) words.push_back(word);
-    words.push_back(TRACKDICE_TOOL);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -18,9 +18,27 @@ namespace trackdice {
 
 namespace {
 
+std::string from_environment(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+// The executables built beside this test program, unless the environment names others.
+std::string program_path(tool program) {
+  const char* name = program == tool::trackdice ? "trackdice" : "routescan";
+  std::error_code error;
+  fs::path beside = fs::read_symlink("/proc/self/exe", error).parent_path() / name;
+  return from_environment(program == tool::trackdice ? "TRACKDICE_TOOL" : "TRACKDICE_ROUTESCAN",
+                          beside.string());
+}
+
+std::string launcher() {
+  return from_environment("TRACKDICE_LAUNCHER", "");
+}
+
 [[noreturn]] void start_child(const fs::path& directory, const fs::path& input_file, int input_pipe,
                               const fs::path& output_file, const fs::path& error_file,
-                              const run_options& options) {
+                              const run_options& options, std::vector<std::string> words) {
   if (chdir(directory.c_str()) != 0) _exit(126);
   if (options.close_input) {
     close(0);
@@ -36,13 +54,6 @@ namespace {
   close(errors);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
-  std::string program = options.program == tool::trackdice ? TRACKDICE_TOOL : TRACKDICE_ROUTESCAN;
-  std::string launcher = TRACKDICE_LAUNCHER;
-  std::vector<std::string> words;
-  std::istringstream launcher_words(launcher);  // such as "valgrind --error-exitcode=99"
-  for (std::string word; launcher_words >> word;) words.push_back(word);
-  words.push_back(program);
-  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -60,6 +71,19 @@ bool child_ended(started_tool& started) {
 
 }  // namespace
 
+// The launcher's words, the executable and the arguments. A relative path in the environment
+// is taken from the directory the tests run in, before the tool moves into its own.
+std::vector<std::string> command_words(const run_options& options) {
+  std::vector<std::string> words;
+  std::istringstream launcher_words(launcher());  // such as "valgrind --error-exitcode=99"
+  for (std::string word; launcher_words >> word;) words.push_back(word);
+  std::error_code error;
+  fs::path program = fs::absolute(program_path(options.program), error);
+  words.push_back(program.string());
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  return words;
+}
+
 std::unique_ptr<started_tool> start_tool(const fs::path& directory, const run_options& options) {
   auto started = std::make_unique<started_tool>();
   const fs::path input_file = started->io.path / "stdin";
@@ -72,11 +96,12 @@ std::unique_ptr<started_tool> start_tool(const fs::path& directory, const run_op
 
   started->deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  std::vector<std::string> words = command_words(options);
   started->child = fork();
   if (started->child == 0) {
     if (pipe_ends[1] >= 0) close(pipe_ends[1]);
     start_child(directory, input_file, pipe_ends[0], started->output_file,
-                started->io.path / "stderr", options);
+                started->io.path / "stderr", options, std::move(words));
   }
   if (pipe_ends[0] >= 0) {
     close(pipe_ends[0]);
@@ -131,11 +156,11 @@ tool_run run_tool(const fs::path& directory, const run_options& options) {
 }
 
 bool tool_runs_natively() {
-  return std::string_view(TRACKDICE_LAUNCHER).empty();
+  return launcher().empty();
 }
 
 bool tool_is_windows_build() {
-  return std::string_view(TRACKDICE_TOOL).ends_with(".exe");
+  return program_path(tool::trackdice).ends_with(".exe");
 }
 
 scratch_directory::scratch_directory() {

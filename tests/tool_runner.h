@@ -60,10 +60,15 @@ struct started_tool {
   rusage usage{};
 };
 
-// Starts the executable the build names, through its launcher when there is one (wine, for
-// the Windows build), in directory.
+// Starts the executable in directory: the one TRACKDICE_TOOL or TRACKDICE_ROUTESCAN names, or
+// else the one built beside the tests, through TRACKDICE_LAUNCHER when it is set (wine, for the
+// Windows build).
 std::unique_ptr<started_tool> start_tool(const std::filesystem::path& directory,
                                          const run_options& options);
+
+// The launcher's words, the executable's absolute path and the arguments, as start_tool runs
+// them.
+std::vector<std::string> command_words(const run_options& options);
 
 // Waits until standard output holds text (true), or the tool has ended or the time is up.
 bool wait_for_output(started_tool& started, const std::string& text,

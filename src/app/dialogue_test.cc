@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "expected_dialogue.h"
+#include "testing/expected_dialogue.h"
 
 namespace fs = std::filesystem;
 

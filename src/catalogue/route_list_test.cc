@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "expected_dialogue.h"
 #include "io/memory_stream.h"
+#include "testing/expected_dialogue.h"
 
 namespace trackdice {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_dialogue.h"
+#include "testing/expected_dialogue.h"
 
 namespace trackdice {
 namespace {
