@@ -16,8 +16,8 @@
 
 #include "dice/generator.h"
 #include "testing/expected_dialogue.h"
+#include "testing/utf16_text.h"
 #include "tool_runner.h"
-#include "utf16_text.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/memory_stream.h"
-#include "utf16_text.h"
+#include "testing/utf16_text.h"
 
 namespace trackdice {
 namespace {
