@@ -1,4 +1,4 @@
-// The two files a route directory holds for trackdice.
+// The files a route directory holds for trackdice.
 #pragma once
 
 namespace trackdice {
@@ -8,5 +8,8 @@ inline constexpr const char* kRouteListFile = "filelist.txt";
 
 // trackdice's output, which the user loads in the simulator as the route.
 inline constexpr const char* kOutputFile = "random.rw";
+
+// The output for a CSV route: the simulator picks its parser by the extension.
+inline constexpr const char* kCsvOutputFile = "random.csv";
 
 }  // namespace trackdice

@@ -20,6 +20,15 @@ std::filesystem::path native_path(std::string_view name);
 // A path's name in UTF-8.
 std::string name_of(const std::filesystem::path& path);
 
+// The name of the file called file in the folder that holds name, said as name says its
+// folder, byte for byte: "random.rw" beside "line.rw", "../lines/random.rw" beside
+// "../lines/line.rw", a full path beside a full path. On Windows either slash ends a
+// folder.
+std::string name_beside(std::string_view name, std::string_view file);
+
+// The extension of name's last part, its dot included; empty when it has none.
+std::string extension_of(std::string_view name);
+
 // fopen for a name.
 std::FILE* open_native(const std::string& name, const char* mode);
 
