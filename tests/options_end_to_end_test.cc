@@ -96,7 +96,7 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
        {"--", "--seed", "1"},
        2,
        "",
-       "trackdice: unexpected argument '--seed': routes are chosen from filelist.txt\r\n"
+       "trackdice: '--seed' is not a route: its name must end in .rw or .csv\r\n"
        "Try 'trackdice --help'.\r\n"},
   };
   for (const row& r : rows) {

@@ -20,22 +20,29 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::string_view, 15> kTrackdiceHelp = {
+constexpr std::array<std::string_view, 22> kTrackdiceHelp = {
     "Usage: trackdice [OPTION]...",
+    "  or:  trackdice [OPTION]... [--] ROUTE",
     "Makes the train ahead different on every run of a BVE route. In a route directory,",
     "offers the routes listed in filelist.txt, asks which one to use and three questions",
     "about the train ahead, and writes the route with the values drawn as random.rw.",
+    "Given ROUTE (a .rw or .csv file in any folder; on Windows, a route dropped on",
+    "trackdice), asks the three questions and writes random.rw or random.csv beside it.",
     "",
     "  --seed N       draw from seed N (0 to 4294967295) instead of the clock: the same",
-    "                 seed and answers give the same random.rw, so a run can be repeated",
+    "                 seed and answers give the same output, so a run can be repeated",
+    "  --add-train    give a route that runs no train ahead one (an interval, so that the",
+    "                 answers take effect); given ROUTE without it, trackdice asks",
     "  -h, --help     show this help and exit",
     "      --version  show the version and exit",
     "",
-    "Exit status: 0 when random.rw is written or there is nothing to choose; 1 when the",
-    "run is cancelled or fails, which leaves random.rw as it was, or when the output to the",
-    "screen is lost, which can come after a new random.rw is written; 2 for a wrong",
-    "argument. Notes on what random.rw does not change, and the seed that repeats the run,",
-    "go to standard error.",
+    "Exit status: 0 when the output is written or there is nothing to choose; 1 when the",
+    "run is cancelled or fails, which leaves the output as it was, or when the output to the",
+    "screen is lost, which can come after a new output is written; 2 for a wrong argument",
+    "(such as a ROUTE that does not end in .rw or .csv). Of the values drawn, OpenBVE",
+    "ignores the acceleration (BVE reads it) and by default runs a lead under 120 seconds",
+    "as 120 seconds. Notes on what the output does not change, and the seed that repeats",
+    "the run, go to standard error.",
 };
 
 constexpr std::array<std::string_view, 11> kRoutescanHelp = {
@@ -126,7 +133,8 @@ int trackdice_main(int argc, char** argv) {
     return finish("trackdice", *end);
   }
   std::uint32_t seed = line.seed.value_or(clock);
-  run_end end = run_dialogue(std::cin, std::cout, std::cerr, seed);
+  run_request request{line.route, line.add_train};
+  run_end end = run_dialogue(std::cin, std::cout, std::cerr, seed, request);
   if (end == run_end::completed) write_line(std::cerr, seed_note(seed));
   return finish("trackdice", end);
 }

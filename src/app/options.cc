@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/route_formats.h"
 #include "io/host.h"
 
 namespace trackdice {
@@ -34,9 +35,16 @@ std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-// trackdice takes no operand: the route is chosen in the dialogue.
-std::string unexpected_argument(std::string_view argument) {
-  return "unexpected argument " + quoted(argument) + ": routes are chosen from filelist.txt";
+// The route, which must be one the simulator reads by its extension, so that the output
+// can be named for the same parser.
+void take_route(std::string_view argument, command_line& line) {
+  if (line.route) {
+    line.wrong = "extra operand " + quoted(argument) + ": one route at a time";
+  } else if (!route_format_of(argument)) {
+    line.wrong = quoted(argument) + " is not a route: its name must end in .rw or .csv";
+  } else {
+    line.route = std::string(argument);
+  }
 }
 
 }  // namespace
@@ -50,12 +58,16 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
       options_ended = true;
       continue;
     }
-    if (options_ended) {
-      line.wrong = unexpected_argument(argument);
-      break;
+    if (!options_ended && take_common(argument, line)) continue;
+    if (options_ended || argument == "-" || !argument.starts_with("-")) {
+      take_route(argument, line);
+      continue;
     }
-    if (take_common(argument, line)) continue;
     std::optional<std::string_view> seed_text;
+    if (argument == "--add-train") {
+      line.add_train = true;
+      continue;
+    }
     if (argument == "--seed") {
       if (i + 1 == arguments.size()) {
         line.wrong = "option '--seed' needs a number";
@@ -65,16 +77,14 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
     } else if (argument.starts_with("--seed=")) {
       seed_text = argument.substr(7);
     }
-    if (seed_text) {
-      line.seed = seed_value(*seed_text);
-      if (!line.seed) {
-        line.wrong = "invalid seed " + quoted(*seed_text) + ": give a whole number from 0 to " +
-                     "4294967295";
-      }
-    } else if (argument.starts_with("-")) {
+    if (!seed_text) {
       line.wrong = "unrecognized option " + quoted(argument);
-    } else {
-      line.wrong = unexpected_argument(argument);
+      continue;
+    }
+    line.seed = seed_value(*seed_text);
+    if (!line.seed) {
+      line.wrong = "invalid seed " + quoted(*seed_text) + ": give a whole number from 0 to " +
+                   "4294967295";
     }
   }
   return line;

@@ -12,11 +12,14 @@ struct command_line {
   bool help = false;
   bool version = false;
   std::optional<std::uint32_t> seed;     // trackdice: draw from this instead of the clock
+  std::optional<std::string> route;      // trackdice: rewrite this instead of a listed route
+  bool add_train = false;                // trackdice: give a route without a train ahead one
   std::optional<std::string> directory;  // routescan: where to list; none for here
   std::string wrong;  // what could not be understood, said as an error; empty if all was
 };
 
-// trackdice [--seed N | --seed=N] [-h | --help | /? on Windows] [--version] [--]
+// trackdice [--seed N | --seed=N] [--add-train] [-h | --help | /? on Windows] [--version]
+//           [--] [ROUTE], ROUTE ending in .rw or .csv in any case
 command_line parse_trackdice_arguments(const std::vector<std::string>& arguments);
 
 // routescan [-h | --help | /? on Windows] [--version] [--] [DIRECTORY]

@@ -56,11 +56,6 @@ TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
        "invalid seed '': give a whole number from 0 to 4294967295"},
       {{"--frobnicate"}, false, false, std::nullopt, "unrecognized option '--frobnicate'"},
       {{"-x"}, false, false, std::nullopt, "unrecognized option '-x'"},
-      {{"north.rw"},
-       false,
-       false,
-       std::nullopt,
-       "unexpected argument 'north.rw': routes are chosen from filelist.txt"},
       {{"--help", "--bogus"}, true, false, std::nullopt, "unrecognized option '--bogus'"},
       {{"--"}, false, false, std::nullopt, ""},
       {{"--seed", "2", "--"}, false, false, 2, ""},
@@ -68,12 +63,12 @@ TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
        false,
        false,
        std::nullopt,
-       "unexpected argument '--seed': routes are chosen from filelist.txt"},
+       "'--seed' is not a route: its name must end in .rw or .csv"},
       {{"--", "--"},
        false,
        false,
        std::nullopt,
-       "unexpected argument '--': routes are chosen from filelist.txt"},
+       "'--' is not a route: its name must end in .rw or .csv"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -83,6 +78,42 @@ TEST(TrackdiceArguments, AreUnderstoodOrSaidToBeWrong) {
     EXPECT_EQ(line.help, r.help);
     EXPECT_EQ(line.version, r.version);
     EXPECT_EQ(line.seed, r.seed);
+  }
+}
+
+TEST(TrackdiceArguments, TakeOneRouteOfAKnownFormat) {
+  struct row {
+    std::vector<std::string> arguments;
+    std::optional<std::string> route;
+    bool add_train;
+    std::string wrong;
+  };
+  const std::vector<row> rows = {
+      {{"north.rw"}, "north.rw", false, ""},
+      {{"--add-train"}, std::nullopt, true, ""},
+      {{"--add-train", "../lines/NORTH.RW", "--seed", "3"}, "../lines/NORTH.RW", true, ""},
+      {{"Line 1.Csv"}, "Line 1.Csv", false, ""},
+      {{"--", "-odd.rw"}, "-odd.rw", false, ""},
+      {{"--", "--add-train"}, std::nullopt, false,
+       "'--add-train' is not a route: its name must end in .rw or .csv"},
+      {{"north.rw", "south.rw"}, std::nullopt, false,
+       "extra operand 'south.rw': one route at a time"},
+      {{"north.txt"}, std::nullopt, false,
+       "'north.txt' is not a route: its name must end in .rw or .csv"},
+      {{"north.rw.bak"}, std::nullopt, false,
+       "'north.rw.bak' is not a route: its name must end in .rw or .csv"},
+      {{"lines.rw/"}, std::nullopt, false,
+       "'lines.rw/' is not a route: its name must end in .rw or .csv"},
+      {{"-"}, std::nullopt, false, "'-' is not a route: its name must end in .rw or .csv"},
+      {{"-odd.rw"}, std::nullopt, false, "unrecognized option '-odd.rw'"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    command_line line = trackdice_line(r.arguments);
+    EXPECT_EQ(line.wrong, r.wrong);
+    if (!r.wrong.empty()) continue;
+    EXPECT_EQ(line.route, r.route);
+    EXPECT_EQ(line.add_train, r.add_train);
   }
 }
 

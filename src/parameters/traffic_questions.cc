@@ -40,6 +40,10 @@ constexpr std::array<question, 3> kQuestions = {{
      {{{200, 300}, {100, 200}, {30, 100}, {30, 300}}}},
 }};
 
+constexpr std::string_view kAddTrainQuestion = "This route runs no train ahead. Add one?";
+constexpr std::array<std::string_view, 2> kAddTrainOptions = {"  (1) Yes", "  (2) No"};
+constexpr std::string_view kAddTrainPrompt = "Train ahead:";
+
 }  // namespace
 
 or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
@@ -55,6 +59,15 @@ or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream
     drawn.*asked.value = draw_in_range(random, range.low, range.high);
   }
   return drawn;
+}
+
+or_end<bool> ask_to_add_train(std::istream& in, std::ostream& out) {
+  write_blank_line(out);
+  write_line(out, kAddTrainQuestion);
+  for (std::string_view option : kAddTrainOptions) write_line(out, option);
+  write_prompt(out, kAddTrainPrompt);
+  int answer = TRY(ask_number(in, out, 1, static_cast<int>(kAddTrainOptions.size())));
+  return answer == 1;
 }
 
 }  // namespace trackdice

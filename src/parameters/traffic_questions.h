@@ -15,4 +15,8 @@ namespace trackdice {
 or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
                                                   generator& random);
 
+// Asks whether a route that runs no train ahead should get one, without which the answers
+// would change nothing: true for Yes.
+or_end<bool> ask_to_add_train(std::istream& in, std::ostream& out);
+
 }  // namespace trackdice

@@ -100,5 +100,28 @@ TEST(AskTrafficParameters, EndOfInputAtEachQuestionCancelsTheRun) {
   }
 }
 
+TEST(AskToAddTrain, YesNoRetryOrCancel) {
+  const std::string& block = kAddTrainBlock;
+  struct row {
+    const char* answers;
+    or_end<bool> expected;
+    std::string shown;
+  };
+  const std::vector<row> rows = {
+      {"1", true, block},
+      {"2", false, block},
+      {"3 0 2", false,
+block + retry_line(1, 2) + retry_line(1, 2)},
+      {"", run_end::cancelled, block + kCancelled},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.answers);
+    std::istringstream in(r.answers);
+    std::ostringstream out;
+    EXPECT_EQ(ask_to_add_train(in, out), r.expected);
+    EXPECT_EQ(out.str(), r.shown);
+  }
+}
+
 }  // namespace
 }  // namespace trackdice

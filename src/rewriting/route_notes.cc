@@ -87,6 +87,22 @@ void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
   }
 }
 
+void write_added_train_note(std::ostream& notes, const std::string& route_name,
+                            const route_findings& found) {
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    if (found.added[k]) lines.push_back(std::string(kKeys[k]) + "=");
+  }
+  if (lines.empty()) return;
+  std::string listed = lines[0];
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    listed += (i + 1 == lines.size() ? " and " : ", ") + lines[i];
+  }
+  write_line(notes, "note: \"" + shown_text(route_name) +
+                        "\" had no train ahead: random.rw adds one, with " + listed + " in " +
+                        (found.train_section_made ? "a new [Train] section." : "its [Train] section."));
+}
+
 void write_lookalike_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
                            const route_findings& found) {
   const std::string quoted = "\"" + shown_text(route_name) + "\"";

@@ -17,6 +17,10 @@ inline constexpr std::size_t kNotedTextLength = 60;
 void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
                              const route_findings& found);
 
+// Writes a note on the train ahead's keys added to a route that had none, if any were.
+void write_added_train_note(std::ostream& notes, const std::string& route_name,
+                            const route_findings& found);
+
 // Writes a note for each line that may read as a key but was left as it is (the first
 // kLookalikesKept, then how many more). The route is read again from its start, as far as
 // the last such line, for their numbers and text.

@@ -48,5 +48,35 @@ TEST(MissingKeyNotes, SayWhatTheRouteHasInsteadAndLeaveOutWhatWasWrittenIn) {
   }
 }
 
+TEST(AddedTrainNote, NamesTheKeysWrittenInAndWhere) {
+  struct row {
+    const char* name;
+    key_set added;
+    bool section_made;
+    std::string notes;
+  };
+  const std::vector<row> rows = {
+      {"nothing added", {}, false, ""},
+      {"the interval", {false, false, true}, false,
+       "note: \"r.rw\" had no train ahead: random.rw adds one, with Interval= in its [Train] "
+       "section.\r\n"},
+      {"two keys", {true, false, true}, false,
+       "note: \"r.rw\" had no train ahead: random.rw adds one, with Velocity= and Interval= in "
+       "its [Train] section.\r\n"},
+      {"all three, in a new section", {true, true, true}, true,
+       "note: \"r.rw\" had no train ahead: random.rw adds one, with Velocity=, Acceleration= "
+       "and Interval= in a new [Train] section.\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    route_findings found;
+    found.added = r.added;
+    found.train_section_made = r.section_made;
+    std::ostringstream notes;
+    write_added_train_note(notes, "r.rw", found);
+    EXPECT_EQ(notes.str(), r.notes);
+  }
+}
+
 }  // namespace
 }  // namespace trackdice

@@ -42,12 +42,26 @@ inline const std::string kProximityBlock =
     "  (4) Random\r\n"
     "Proximity:";
 
+// Asked before the three questions of a route named on the command line that runs no
+// train ahead.
+inline const std::string kAddTrainBlock =
+    "\r\n"
+    "This route runs no train ahead. Add one?\r\n"
+    "  (1) Yes\r\n"
+    "  (2) No\r\n"
+    "Train ahead:";
+
 inline const std::string kQuestions = kTrainTypeBlock + kAccelerationBlock + kProximityBlock;
 
 inline const std::string kCompletion =
     "\r\n"
     "File complete: run BVE with random.rw as your route. And WATCH FOR SIGNALS!\r\n"
     "\r\n";
+
+// The completion lines of a run that wrote output, named as the run names it.
+inline std::string completion_for(const std::string& output) {
+  return "\r\nFile complete: run BVE with " + output + " as your route. And WATCH FOR SIGNALS!\r\n\r\n";
+}
 
 inline const std::string kCancelled = "\r\nNo answer given - the run is cancelled.\r\n";
 

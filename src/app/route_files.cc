@@ -1,0 +1,79 @@
+#include "app/route_files.h"
+
+#include "console/console_lines.h"
+#include "console/shown_text.h"
+#include "io/file_replacement.h"
+#include "rewriting/route_text.h"
+
+namespace trackdice {
+namespace {
+
+run_end report_unwritable_output(std::ostream& out, const std::string& name,
+                                 const std::error_code& error) {
+  write_line(out, "Output file " + shown_text(name) + " cannot be written: " + error.message());
+  return run_end::failed;
+}
+
+run_end report_incomplete_output(std::ostream& out, const std::string& name,
+                                 const std::error_code& error) {
+  write_line(out, "Output file " + shown_text(name) +
+                      " could not be written completely: " + error.message());
+  return run_end::failed;
+}
+
+}  // namespace
+
+run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
+                                const std::error_code& error) {
+  write_line(out,
+             "Route file \"" + shown_text(route_name) + "\" cannot be read: " + error.message());
+  return run_end::failed;
+}
+
+or_end<route_files> open_route_files(const std::string& route_name, const std::string& output_name,
+                                     std::ostream& out) {
+  result<std::unique_ptr<file_source>> route = open_source(route_name);
+  if (!route.ok()) return report_unreadable_route(out, route_name, route.error());
+  // The output is the last run's, with its values already drawn: the route to draw new
+  // ones into must be another file.
+  if (same_file(route_name, output_name)) {
+    write_line(out, "Route file \"" + shown_text(route_name) + "\" is the output file " +
+                        shown_text(output_name) + " itself - choose another route.");
+    return run_end::failed;
+  }
+  result<text_encoding> encoding = check_route_encoding(**route);
+  if (!encoding.ok()) return report_unreadable_route(out, route_name, encoding.error());
+  if (result<> rewound = route.value()->rewind(); !rewound.ok()) {
+    return report_unreadable_route(out, route_name, rewound.error());
+  }
+  // Asked of the system, not tried: programs watching the output see nothing of a run that
+  // is cancelled, and the unfinished file exists only while the copy is made.
+  if (result<> replaceable = check_replaceable(output_name); !replaceable.ok()) {
+    return report_unwritable_output(out, output_name, replaceable.error());
+  }
+  return route_files{route_name, output_name, std::move(*route), *encoding};
+}
+
+run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
+                      std::ostream& notes) {
+  result<std::unique_ptr<file_replacement>> output = file_replacement::begin(files.output_name);
+  if (!output.ok()) return report_unwritable_output(out, files.output_name, output.error());
+  result<copy_notes, copy_failure> copied =
+      copy(*files.route, files.encoding, output.value()->sink());
+  files.route.reset();
+  if (!copied.ok() && copied.error().reading) {
+    return report_unreadable_route(out, files.route_name, copied.error().error);
+  }
+  if (!copied.ok()) return report_incomplete_output(out, files.output_name, copied.error().error);
+  if (result<> replaced = output.value()->commit(); !replaced.ok()) {
+    return report_incomplete_output(out, files.output_name, replaced.error());
+  }
+  write_blank_line(out);
+  write_line(out, "File complete: run BVE with " + shown_text(files.output_name) +
+                      " as your route. And WATCH FOR SIGNALS!");
+  write_blank_line(out);
+  (*copied)(notes);
+  return run_end::completed;
+}
+
+}  // namespace trackdice
