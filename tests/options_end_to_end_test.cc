@@ -58,10 +58,16 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
        "",
        "trackdice: unrecognized option '--frobnicate'\r\nTry 'trackdice --help'.\r\n"},
       {tool::trackdice,
-       {"line.rw"},
+       {"line.txt"},
        2,
        "",
-       "trackdice: unexpected argument 'line.rw': routes are chosen from filelist.txt\r\n"
+       "trackdice: 'line.txt' is not a route: its name must end in .rw or .csv\r\n"
+       "Try 'trackdice --help'.\r\n"},
+      {tool::trackdice,
+       {"--add-train", "line.rw", "random.rw"},
+       2,
+       "",
+       "trackdice: extra operand 'random.rw': one route at a time\r\n"
        "Try 'trackdice --help'.\r\n"},
       {tool::trackdice,
        {"--seed", "x"},
