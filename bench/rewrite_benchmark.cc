@@ -4,8 +4,8 @@
 
 #include "csv_route/csv_rewriter.h"
 #include "io/memory_stream.h"
-#include "rewriting/line_scan.h"
-#include "rewriting/route_rewriter.h"
+#include "rw_route/line_scan.h"
+#include "rw_route/route_rewriter.h"
 #include "route_maker.h"
 
 namespace trackdice {

@@ -10,7 +10,7 @@
 #include "io/memory_stream.h"
 
 using namespace trackdice;
-#include "rewriting/route_rewriter.h"
+#include "rw_route/route_rewriter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "io/memory_stream.h"
 #include "io/utf16_sink.h"
 #include "io/utf8_source.h"
-#include "rewriting/route_text.h"
+#include "rw_route/route_text.h"
 
 using namespace trackdice;
 

@@ -3,7 +3,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/file_replacement.h"
-#include "rewriting/route_text.h"
+#include "rw_route/route_text.h"
 
 namespace trackdice {
 namespace {

@@ -12,9 +12,9 @@
 #include "io/file_names.h"
 #include "io/native_name.h"
 #include "io/utf16_sink.h"
-#include "rewriting/route_notes.h"
-#include "rewriting/route_rewriter.h"
-#include "rewriting/route_text.h"
+#include "rw_route/route_notes.h"
+#include "rw_route/route_rewriter.h"
+#include "rw_route/route_text.h"
 
 namespace trackdice {
 namespace {

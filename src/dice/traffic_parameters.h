@@ -1,4 +1,5 @@
-// What the dice drew for the train ahead: asked for by parameters/, written by rewriting/.
+// What the dice drew for the train ahead: asked for by parameters/, written by the route
+// rewriters (rw_route/, csv_route/).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "rewriting/line_scan.h"
+#include "rw_route/line_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rewriting/route_notes.h"
+#include "rw_route/route_notes.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/text_lines.h"
-#include "rewriting/line_scan.h"
+#include "rw_route/line_scan.h"
 
 namespace trackdice {
 namespace {

@@ -1,4 +1,4 @@
-#include "rewriting/route_notes.h"
+#include "rw_route/route_notes.h"
 
 #include <gtest/gtest.h>
 

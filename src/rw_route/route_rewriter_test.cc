@@ -1,4 +1,4 @@
-#include "rewriting/route_rewriter.h"
+#include "rw_route/route_rewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/memory_stream.h"
-#include "rewriting/line_scan.h"
+#include "rw_route/line_scan.h"
 
 namespace trackdice {
 namespace {

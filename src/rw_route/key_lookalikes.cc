@@ -1,8 +1,8 @@
-#include "rewriting/key_lookalikes.h"
+#include "rw_route/key_lookalikes.h"
 
 #include "io/ascii.h"
 #include "io/text_lines.h"
-#include "rewriting/line_scan.h"
+#include "rw_route/line_scan.h"
 
 namespace trackdice {
 namespace {

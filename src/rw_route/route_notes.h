@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/byte_stream.h"
-#include "rewriting/route_rewriter.h"
+#include "rw_route/route_rewriter.h"
 
 namespace trackdice {
 

@@ -9,7 +9,7 @@
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
 #include "io/utf8_source.h"
-#include "rewriting/route_rewriter.h"
+#include "rw_route/route_rewriter.h"
 
 namespace trackdice {
 

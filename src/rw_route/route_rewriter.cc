@@ -1,4 +1,4 @@
-#include "rewriting/route_rewriter.h"
+#include "rw_route/route_rewriter.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <memory>
 #include <span>
 
-#include "io/block_output.h"
 #include "io/ascii.h"
+#include "io/block_output.h"
 #include "io/text_lines.h"
-#include "rewriting/key_lookalikes.h"
-#include "rewriting/line_scan.h"
+#include "rw_route/key_lookalikes.h"
+#include "rw_route/line_scan.h"
 
 namespace trackdice {
 namespace {

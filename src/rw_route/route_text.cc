@@ -1,4 +1,4 @@
-#include "rewriting/route_text.h"
+#include "rw_route/route_text.h"
 
 #include <memory>
 
