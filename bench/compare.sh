@@ -51,6 +51,15 @@ if [[ -n ${TRACKDICE_BENCH_ROUTE:-} ]]; then
 else
   "$make_route" "$route" 256 ${kind:+"$kind"}
 fi
+# A CSV run times the RW route of the same size and track beside it (trackdice-rw, through
+# the list), so that the two rewriters are compared in the same rounds.
+rw_peer=()
+if [[ $kind == csv* && -z ${TRACKDICE_BENCH_ROUTE:-} ]]; then
+  rw_kind=${kind#csv}
+  "$make_route" route.rw 256 ${rw_kind#-}
+  printf 'route.rw\r\n' > filelist.txt
+  rw_peer=(trackdice-rw)
+fi
 
 # dd with 256 KiB blocks is a plain read/write copy: the floor for a tool that must see
 # every byte, where cat may hand the copy to the kernel whole (copy_file_range). dd+mv
@@ -59,6 +68,7 @@ fi
 run() {
   case "$1" in
     trackdice) printf "$answers" | "$trackdice" "${args[@]}" > /dev/null ;;
+    trackdice-rw) printf '1 1 1 1\n' | "$trackdice" > /dev/null ;;
     cat) cat "$route" > cat.out ;;
     dd) dd if="$route" of=dd.out bs=256k status=none ;;
     dd+mv) dd if="$route" of=dd-mv.tmp bs=256k status=none && mv -f dd-mv.tmp dd+mv.out ;;
@@ -71,7 +81,11 @@ run() {
     *) printf "$answers" | "${peers[$1]}" "${args[@]}" > /dev/null ;;
   esac
 }
-output_of() { [[ $1 == trackdice || -v peers[$1] ]] && echo "$output" || echo "$1.out"; }
+output_of() {
+  if [[ $1 == trackdice-rw ]]; then echo random.rw
+  elif [[ $1 == trackdice || -v peers[$1] ]]; then echo "$output"
+  else echo "$1.out"; fi
+}
 
 # The peers must really do the same work: their output differs from random.rw only in
 # the drawn values.
@@ -115,11 +129,11 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo
 echo "Each command overwriting its own earlier output:"
 echo
-time_rounds no trackdice "${!peers[@]}" cat dd dd+mv dd+sync+mv sed mawk
+time_rounds no trackdice "${rw_peer[@]}" "${!peers[@]}" cat dd dd+mv dd+sync+mv sed mawk
 echo
 echo "Each command writing a new file (its earlier output deleted first, untimed):"
 echo
-time_rounds yes trackdice "${!peers[@]}" cat dd dd+mv dd+sync+mv
+time_rounds yes trackdice "${rw_peer[@]}" "${!peers[@]}" cat dd dd+mv dd+sync+mv
 echo
 
 peak() {
