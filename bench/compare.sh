@@ -67,8 +67,8 @@ fi
 # trackdice does: the copy flushed to disk (fdatasync), renamed, then the directory flushed.
 run() {
   case "$1" in
-    trackdice) printf "$answers" | "$trackdice" "${args[@]}" > /dev/null ;;
-    trackdice-rw) printf '1 1 1 1\n' | "$trackdice" > /dev/null ;;
+    trackdice) printf "$answers" | "$trackdice" "${args[@]}" > /dev/null 2>&1 ;;
+    trackdice-rw) printf '1 1 1 1\n' | "$trackdice" > /dev/null 2>&1 ;;
     cat) cat "$route" > cat.out ;;
     dd) dd if="$route" of=dd.out bs=256k status=none ;;
     dd+mv) dd if="$route" of=dd-mv.tmp bs=256k status=none && mv -f dd-mv.tmp dd+mv.out ;;
@@ -78,7 +78,7 @@ run() {
       ;;
     sed) LC_ALL=C sed -e "$sed_script" "$route" > sed.out ;;
     mawk) LC_ALL=C mawk "$mawk_script" "$route" > mawk.out ;;
-    *) printf "$answers" | "${peers[$1]}" "${args[@]}" > /dev/null ;;
+    *) printf "$answers" | "${peers[$1]}" "${args[@]}" > /dev/null 2>&1 ;;
   esac
 }
 output_of() {

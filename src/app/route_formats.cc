@@ -19,12 +19,6 @@
 namespace trackdice {
 namespace {
 
-// Takes what a scan writes and keeps none of it.
-class discarding_sink final : public byte_sink {
- public:
-  result<> write(const char*, std::size_t) override { return {}; }
-};
-
 // Hands the route's text, opened again from its start, to notes that read it.
 template <typename write_with_text>
 void reread_for_notes(const std::string& route_name, text_encoding encoding,
@@ -44,9 +38,9 @@ struct text_copy {
 };
 
 result<train_ahead> find_rw_train_ahead(byte_source& text) {
-  result<route_findings, copy_failure> scanned = scan_route(text);
-  if (!scanned.ok()) return scanned.error().error;
-  return train_ahead{has_train_ahead(*scanned), false};
+  result<bool, copy_failure> runs = runs_train_ahead(text);
+  if (!runs.ok()) return runs.error().error;
+  return train_ahead{*runs, false};
 }
 
 // Where a train ahead's keys go in the route, which is read once more to find it.
@@ -75,9 +69,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const traffic_pa
 }
 
 result<train_ahead> find_csv_train_ahead(byte_source& text) {
-  discarding_sink nowhere;
-  result<csv_route_findings, copy_failure> scanned =
-      rewrite_csv_stream(text, nowhere, traffic_parameters{});
+  result<csv_route_findings, copy_failure> scanned = scan_csv_train_ahead(text);
   if (!scanned.ok()) return scanned.error().error;
   return train_ahead{scanned->replaced[static_cast<std::size_t>(csv_key::interval)],
                      scanned->pretrain};

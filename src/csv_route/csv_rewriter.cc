@@ -390,9 +390,14 @@ std::string csv_value_text(csv_key key, const traffic_parameters& values) {
   return {};
 }
 
-result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
-                                      const traffic_parameters& values, std::size_t block_size,
-                                      bool add_train) {
+namespace {
+
+// The copy; with stop_at_interval, it ends after the first block that sets the interval,
+// which is all a check before the questions needs to know.
+result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte_sink& output,
+                                                        const traffic_parameters& values,
+                                                        std::size_t block_size, bool add_train,
+                                                        bool stop_at_interval) {
   std::array<std::string, 3> texts;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     texts[k] = csv_value_text(static_cast<csv_key>(k), values);
@@ -438,12 +443,30 @@ result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, 
     if (!copier.block(begin, begin + size) || !out.release()) break;
     scan.block_offset += size;
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
+    if (stop_at_interval && scan.findings.replaced[static_cast<std::size_t>(csv_key::interval)]) {
+      break;
+    }
   }
   if (!out.status().ok() || (train_due && !add_train_lines()) || !copier.finish() ||
       !out.flush()) {
     return copy_failure{false, out.status().error()};
   }
   return std::move(scan.findings);
+}
+
+}  // namespace
+
+result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
+                                                            const traffic_parameters& values,
+                                                            std::size_t block_size,
+                                                            bool add_train) {
+  return copy_csv_route(route, output, values, block_size, add_train, false);
+}
+
+result<csv_route_findings, copy_failure> scan_csv_train_ahead(byte_source& route,
+                                                              std::size_t block_size) {
+  discarding_sink nowhere;
+  return copy_csv_route(route, nowhere, traffic_parameters{}, block_size, false, true);
 }
 
 }  // namespace trackdice

@@ -70,4 +70,11 @@ result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, 
                                       std::size_t block_size = kCsvBlockSize,
                                       bool add_train = false);
 
+// The findings of a rewrite that writes nothing and stops after the first block that sets
+// the interval: before the questions, whether the route runs a train ahead (the interval)
+// and, when it does not, whether it scripts one (pretrain) are all that is wanted, and a
+// route whose interval comes first is answered at once.
+result<csv_route_findings, copy_failure> scan_csv_train_ahead(byte_source& route,
+                                                              std::size_t block_size = kCsvBlockSize);
+
 }  // namespace trackdice

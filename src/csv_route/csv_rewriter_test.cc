@@ -189,6 +189,33 @@ TEST(RewriteCsv, AddsTheTrainAheadAsTheFirstLines) {
   }
 }
 
+TEST(ScanCsvTrainAhead, ReadsNoFurtherThanTheBlockThatSetsTheInterval) {
+  // The route's read fails after its first 32 bytes: a scan that reads on past the block
+  // that answers it fails with it.
+  struct row {
+    const char* name;
+    std::string route;
+    bool answered;  // without reading past the first block
+    bool interval;
+    bool pretrain;
+  };
+  const std::vector<row> rows = {
+      {"an interval first", "Train.Interval 300\r\n" + std::string(64, 'x'), true, true, false},
+      {"PreTrain, no interval", "Track.PreTrain 9.03\r\n" + std::string(64, 'x'), false, false,
+       true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    memory_source source(r.route, 32, 32, errno_code(EIO));
+    EXPECT_EQ(scan_csv_train_ahead(source, 32).ok(), r.answered);
+    memory_source whole(r.route);
+    result<csv_route_findings, copy_failure> all = scan_csv_train_ahead(whole, 32);
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all->replaced[kInterval], r.interval);
+    EXPECT_EQ(all->pretrain, r.pretrain);
+  }
+}
+
 TEST(RewriteCsv, WritesTheAccelerationAsTheRwLineDoes) {
   const std::vector<std::pair<int, std::string>> rows = {{5, "0.5"}, {9, "0.9"}, {10, "1.0"},
                                                          {11, "1.1"}};

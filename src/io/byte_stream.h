@@ -38,4 +38,11 @@ class byte_sink {
   }
 };
 
+// Takes every byte and keeps none: for a pass that wants only what a rewrite finds.
+class discarding_sink final : public byte_sink {
+ public:
+  result<> write(const char*, std::size_t) override { return {}; }
+  result<> write_pieces(std::span<const std::string_view>) override { return {}; }
+};
+
 }  // namespace trackdice

@@ -370,13 +370,6 @@ void place_train_keys(scan_state& scan, std::uint64_t text_end) {
   }
 }
 
-// Writes nothing: the scan before the questions needs only what the rewrite finds.
-class discarding_sink final : public byte_sink {
- public:
-  result<> write(const char*, std::size_t) override { return {}; }
-  result<> write_pieces(std::span<const std::string_view>) override { return {}; }
-};
-
 }  // namespace
 
 bool has_train_ahead(const route_findings& found) {
@@ -392,16 +385,14 @@ train_addition train_to_add(const route_findings& scanned) {
   return addition;
 }
 
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    std::size_t block_size) {
-  return rewrite_stream(route, output, values, train_addition{}, block_size);
-}
+namespace {
 
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    const train_addition& addition,
-                                                    std::size_t block_size) {
+// The copy; with stop_at_train, it ends after the first block in which the route shows a
+// train ahead, which is all a check before the questions needs to know.
+result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& output,
+                                                const traffic_parameters& values,
+                                                const train_addition& addition,
+                                                std::size_t block_size, bool stop_at_train) {
   written_lines lines;
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     lines.replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
@@ -446,6 +437,7 @@ result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sin
     }
     scan.block_offset += static_cast<std::uint64_t>(end - begin);
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
+    if (stop_at_train && has_train_ahead(scan.findings)) break;
   }
   if (!finish_last_line(scan, lines, out)) {
     return copy_failure{false, out.status().error()};
@@ -462,9 +454,31 @@ result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sin
   return std::move(scan.findings);
 }
 
+}  // namespace
+
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    std::size_t block_size) {
+  return copy_route(route, output, values, train_addition{}, block_size, false);
+}
+
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    const train_addition& addition,
+                                                    std::size_t block_size) {
+  return copy_route(route, output, values, addition, block_size, false);
+}
+
 result<route_findings, copy_failure> scan_route(byte_source& route, std::size_t block_size) {
   discarding_sink nowhere;
-  return rewrite_stream(route, nowhere, traffic_parameters{}, block_size);
+  return copy_route(route, nowhere, traffic_parameters{}, train_addition{}, block_size, false);
+}
+
+result<bool, copy_failure> runs_train_ahead(byte_source& route, std::size_t block_size) {
+  discarding_sink nowhere;
+  route_findings found =
+      TRY(copy_route(route, nowhere, traffic_parameters{}, train_addition{}, block_size, true));
+  return has_train_ahead(found);
 }
 
 }  // namespace trackdice

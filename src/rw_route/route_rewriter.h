@@ -93,4 +93,9 @@ result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sin
 result<route_findings, copy_failure> scan_route(byte_source& route,
                                                 std::size_t block_size = kRewriteBlockSize);
 
+// Whether the route runs a train ahead (has_train_ahead), reading no further than the block
+// that shows it: a route of any size whose [Train] comes first is answered at once.
+result<bool, copy_failure> runs_train_ahead(byte_source& route,
+                                            std::size_t block_size = kRewriteBlockSize);
+
 }  // namespace trackdice

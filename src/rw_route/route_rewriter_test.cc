@@ -595,6 +595,36 @@ TEST(ScanRoute, ReportsAFailedRead) {
   EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
 }
 
+TEST(RunsTrainAhead, ReadsNoFurtherThanTheBlockThatShowsIt) {
+  // The route's read fails after its first 32 bytes: a check that reads on past the block
+  // that answers it fails with it.
+  struct row {
+    const char* name;
+    std::string route;
+    bool answered;  // without reading past the first block
+    bool runs;
+  };
+  const std::vector<row> rows = {
+      {"an interval first", "[Train]\r\nInterval=3\r\n" + std::string(64, 'x'), true, true},
+      {"RunInterval first", "[Route]\r\nRunInterval=3\r\n" + std::string(64, 'x'), true, true},
+      {"no train ahead in the first block", "[Train]\r\nVelocity=3\r\n" + std::string(64, 'x'),
+       false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    memory_source source(r.route, 32, 32, errno_code(EIO));
+    result<bool, copy_failure> runs = runs_train_ahead(source, 32);
+    ASSERT_EQ(runs.ok(), r.answered);
+    if (r.answered) {
+      EXPECT_EQ(*runs, r.runs);
+    }
+    memory_source whole(r.route);
+    result<bool, copy_failure> all = runs_train_ahead(whole, 32);
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(*all, r.runs);
+  }
+}
+
 TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
   // The route may change between the scan and the rewrite: a place inside a line puts the
   // keys before the next line, and a place past the end at the end.
