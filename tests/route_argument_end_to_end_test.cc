@@ -170,6 +170,11 @@ TEST(RouteArgumentEndToEnd, CsvSpellings) {
        "With Route\r\nRoute.RunInterval 272\r\n" + drawn, ""},
       {"$Rnd, a comment and an index", keys + ";Train.Interval 9\r\nTrain.Interval(0) $Rnd(30;60)\r\n",
        drawn + ";Train.Interval 9\r\nTrain.Interval(0) 272\r\n", ""},
+      // The route runs a train ahead, though its lead is not the tool's to set: no question.
+      {"a lead that $Sub makes", "$Sub(0) = 300\r\n" + keys + "Train.Interval $Sub(0)\r\n",
+       "$Sub(0) = 300\r\n" + drawn + "Train.Interval $Sub(0)\r\n",
+       "line 4 was left unchanged, since its value is made by a directive other than $Rnd: "
+       "Train.Interval $Sub(0)"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -71,8 +71,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const traffic_pa
 result<train_ahead> find_csv_train_ahead(byte_source& text) {
   result<csv_route_findings, copy_failure> scanned = scan_csv_train_ahead(text);
   if (!scanned.ok()) return scanned.error().error;
-  return train_ahead{scanned->replaced[static_cast<std::size_t>(csv_key::interval)],
-                     scanned->pretrain};
+  return train_ahead{has_csv_train_ahead(*scanned), scanned->pretrain};
 }
 
 result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const traffic_parameters& values,

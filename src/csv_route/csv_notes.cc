@@ -58,7 +58,7 @@ void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
                           "train type you chose do not change.");
   }
   for (std::size_t k = 0; k < kCsvCommands.size(); ++k) {
-    if (found.replaced[k] || found.train_added) continue;
+    if (found.replaced[k] || found.left_keys[k] || found.train_added) continue;
     if (k == static_cast<std::size_t>(csv_key::interval) && found.pretrain) continue;
     write_line(notes, "note: " + quoted + " has no " + std::string(kCsvCommands[k]) +
                           " command, so " + std::string(kAnswers[k]) +

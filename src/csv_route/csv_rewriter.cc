@@ -179,11 +179,12 @@ std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts)
   expression_parts parts = split_expression(held);
   if (parts.arguments == parts.arguments_end) return held;  // sets nothing
   std::string_view arguments(held.data() + parts.arguments, parts.arguments_end - parts.arguments);
+  const std::size_t k = static_cast<std::size_t>(found->key);
   if (has_unknown_directive(arguments)) {
     note_left(scan, left_reason::unknown_value);
+    scan.findings.left_keys[k] = true;
     return held;
   }
-  const std::size_t k = static_cast<std::size_t>(found->key);
   scan.findings.replaced[k] = true;
   if (found->key == csv_key::interval) scan.findings.trains_ahead = count_values(arguments);
   // `With Route` then `.RunInterval` is refused by current simulators: the whole form is
@@ -390,14 +391,19 @@ std::string csv_value_text(csv_key key, const traffic_parameters& values) {
   return {};
 }
 
+bool has_csv_train_ahead(const csv_route_findings& found) {
+  const auto interval = static_cast<std::size_t>(csv_key::interval);
+  return found.replaced[interval] || found.left_keys[interval];
+}
+
 namespace {
 
-// The copy; with stop_at_interval, it ends after the first block that sets the interval,
+// The copy; with stop_at_train, it ends after the first block that shows a train ahead,
 // which is all a check before the questions needs to know.
 result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte_sink& output,
                                                         const traffic_parameters& values,
                                                         std::size_t block_size, bool add_train,
-                                                        bool stop_at_interval) {
+                                                        bool stop_at_train) {
   std::array<std::string, 3> texts;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     texts[k] = csv_value_text(static_cast<csv_key>(k), values);
@@ -443,9 +449,7 @@ result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte
     if (!copier.block(begin, begin + size) || !out.release()) break;
     scan.block_offset += size;
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
-    if (stop_at_interval && scan.findings.replaced[static_cast<std::size_t>(csv_key::interval)]) {
-      break;
-    }
+    if (stop_at_train && has_csv_train_ahead(scan.findings)) break;
   }
   if (!out.status().ok() || (train_due && !add_train_lines()) || !copier.finish() ||
       !out.flush()) {

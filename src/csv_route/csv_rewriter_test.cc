@@ -128,6 +128,7 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
   rows.push_back({"$Sub(0) = 300\r\nTrain.Interval $Sub(0) \r\n", {}});
   rows.back().found.left = {left(15, left_reason::unknown_value, "Train.Interval $Sub(0)")};
   rows.back().found.left_count = 1;
+  rows.back().found.left_keys[kInterval] = true;
   rows.push_back({"$Sub(1) 300\r\n", {}});
   rows.back().found.left = {left(0, left_reason::unknown_name, "$Sub(1) 300")};
   rows.back().found.left_count = 1;
@@ -196,11 +197,13 @@ TEST(ScanCsvTrainAhead, ReadsNoFurtherThanTheBlockThatSetsTheInterval) {
     const char* name;
     std::string route;
     bool answered;  // without reading past the first block
-    bool interval;
+    bool train_ahead;
     bool pretrain;
   };
   const std::vector<row> rows = {
       {"an interval first", "Train.Interval 300\r\n" + std::string(64, 'x'), true, true, false},
+      {"an interval a directive makes", "Train.Interval $Sub(0)\r\n" + std::string(64, 'x'), true,
+       true, false},
       {"PreTrain, no interval", "Track.PreTrain 9.03\r\n" + std::string(64, 'x'), false, false,
        true},
   };
@@ -211,7 +214,7 @@ TEST(ScanCsvTrainAhead, ReadsNoFurtherThanTheBlockThatSetsTheInterval) {
     memory_source whole(r.route);
     result<csv_route_findings, copy_failure> all = scan_csv_train_ahead(whole, 32);
     ASSERT_TRUE(all.ok());
-    EXPECT_EQ(all->replaced[kInterval], r.interval);
+    EXPECT_EQ(has_csv_train_ahead(*all), r.train_ahead);
     EXPECT_EQ(all->pretrain, r.pretrain);
   }
 }
