@@ -23,17 +23,17 @@ namespace trackdice {
 namespace {
 
 const std::string kRoute = "[Train]\r\nVelocity=60\r\nAcceleration=0.8\r\nInterval=90\r\n";
-const std::string kOldOutput = "an earlier random.rw\r\n";
+const std::string kEarlierRandomRw = "an earlier random.rw\r\n";
 
 // A route directory whose one route is route, and an earlier random.rw.
 void lay_out(const fs::path& dir, const std::string& route = kRoute) {
   write_file(dir / "filelist.txt", "line.rw\r\n");
   write_file(dir / "line.rw", route);
-  write_file(dir / "random.rw", kOldOutput);
+  write_file(dir / "random.rw", kEarlierRandomRw);
 }
 
 // A route of about size bytes, whose copy takes long enough to be stopped during it.
-std::string big_route(std::size_t size) {
+std::string long_route(std::size_t size) {
   std::string route = kRoute;
   const std::string line = "1100,Rail(1;2;3.5;0),Wall(1;-1;0)\r\n";
   route.reserve(size + line.size());
@@ -97,7 +97,7 @@ TEST(Replacement, ARunCancelledAtAQuestionWritesAndCreatesNothing) {
     EXPECT_TRUE(run.output.ends_with(kCancelled)) << run.output;
     EXPECT_EQ(inotify_events(watcher), "");
     close(watcher);
-    EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
+    EXPECT_EQ(read_file(dir.path / "random.rw"), kEarlierRandomRw);
   }
 }
 
@@ -191,7 +191,7 @@ tool_run signal_until_the_end(std::unique_ptr<started_tool> started, int signal_
 
 TEST(Replacement, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
   if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  const std::string route = big_route(16 << 20);
+  const std::string route = long_route(16 << 20);
   const std::string expected = whole_output(route);
   scratch_directory dir;
   lay_out(dir.path, route);
@@ -207,7 +207,7 @@ TEST(Replacement, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
 
 TEST(Replacement, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
   if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  const std::string route = big_route(32 << 20);
+  const std::string route = long_route(32 << 20);
   const std::string expected = whole_output(route);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     for (int delay_ms : {0, 10, 40}) {
@@ -223,7 +223,7 @@ TEST(Replacement, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
       EXPECT_TRUE(run.signal == signal_number || run.exit_status == 0)
           << run.signal << " " << run.exit_status;
       std::string written = read_file(dir.path / "random.rw");
-      EXPECT_TRUE(written == kOldOutput || written == expected)
+      EXPECT_TRUE(written == kEarlierRandomRw || written == expected)
           << "random.rw has " << written.size() << " bytes";
       EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
     }
@@ -243,13 +243,13 @@ bool has_copied_bytes(const fs::path& dir) {
 // not even a run killed outright leaves one.
 TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
   if (!tool_is_windows_build()) GTEST_SKIP() << "Linux leaves the file of a run killed outright";
-  const std::string route = big_route(64 << 20);
+  const std::string route = long_route(64 << 20);
   const std::string expected = whole_output(route);
   scratch_directory dir;
   lay_out(dir.path, route);
   for (int delay_ms : {0, 30, 100, 300}) {
     SCOPED_TRACE(delay_ms);
-    write_file(dir.path / "random.rw", kOldOutput);
+    write_file(dir.path / "random.rw", kEarlierRandomRw);
     std::unique_ptr<started_tool> started = start_tool(dir.path, seeded("1 1 1 1\n"));
     ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
     // Killed during the copy, once bytes have reached the unfinished file: a kill in the
@@ -268,7 +268,7 @@ TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
     EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{}) << run.exit_status;
     for (const std::string& name : unfinished_files(dir.path)) fs::remove(dir.path / name);
     std::string written = read_file(dir.path / "random.rw");
-    EXPECT_TRUE(written == kOldOutput || written == expected)
+    EXPECT_TRUE(written == kEarlierRandomRw || written == expected)
         << "random.rw has " << written.size() << " bytes";
   }
 }
@@ -277,7 +277,7 @@ TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
 // rather than "Permission denied" (a Linux process keeps its directory wherever it goes).
 TEST(Replacement, AFailedWindowsRenameNamesItsReason) {
   if (!tool_is_windows_build()) GTEST_SKIP() << "Linux renames within the directory it moved";
-  const std::string route = big_route(64 << 20);
+  const std::string route = long_route(64 << 20);
   scratch_directory parent;
   const fs::path dir = parent.path / "routes";
   fs::create_directory(dir);
@@ -297,7 +297,7 @@ TEST(Replacement, AFailedWindowsRenameNamesItsReason) {
       << run.output;
   // The unfinished file may stay: Wine removes a file marked for deletion by the name it
   // was opened with, which the move took away (Windows would have refused the move).
-  EXPECT_EQ(read_file(parent.path / "moved" / "random.rw"), kOldOutput);
+  EXPECT_EQ(read_file(parent.path / "moved" / "random.rw"), kEarlierRandomRw);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kSeed = "1";
 const std::string kAnswers = "1 1 1\n";
 const std::string kHere = "elsewhere";  // where the tool runs
-const std::string kOldOutput = "an earlier output\r\n";
+const std::string kEarlierOutput = "an earlier output\r\n";
 
 // How the route is named: from the folder the tool runs in, or as a full path, which on
 // Windows (under Wine) is a Windows path, as Explorer gives a dropped file.
@@ -51,7 +51,7 @@ struct route_layout {
     fs::create_directories(here);
     fs::create_directories(folder);
     fs::create_directory(here / "filelist.txt");
-    write_file(here / "random.rw", kOldOutput);
+    write_file(here / "random.rw", kEarlierOutput);
     write_file(folder / file, route);
   }
 };
@@ -66,7 +66,7 @@ tool_run run_on(const route_layout& layout, std::vector<std::string> arguments,
 }
 
 // In UTF-8, as the tool takes names on every host.
-const std::string kTokaido = "\xE6\x9D\xB1\xE6\xB5\xB7\xE9\x81\x93";  // 東海道
+const std::string kTokaidoFolder = "\xE6\x9D\xB1\xE6\xB5\xB7\xE9\x81\x93";  // 東海道
 
 const std::string kRwRoute =
     "North line\r\n"
@@ -129,7 +129,7 @@ TEST(RouteArgumentEndToEnd, ARouteFromAnotherFolderIsRewrittenBesideIt) {
        kRwRewritten},
       {"csv, relative", "lines", "east.csv", named::relative, kCsvRoute, "random.csv",
        kCsvRewritten},
-      {"csv, full path in Japanese", kTokaido, kTokaido + ".CSV", named::full, kCsvRoute,
+      {"csv, full path in Japanese", kTokaidoFolder, kTokaidoFolder + ".CSV", named::full, kCsvRoute,
        "random.csv", kCsvRewritten},
       {"csv in UTF-16", "lines", "east.csv", named::relative, little_utf16(kCsvRoute), "random.csv",
        little_utf16(kCsvRewritten)},
@@ -147,7 +147,7 @@ TEST(RouteArgumentEndToEnd, ARouteFromAnotherFolderIsRewrittenBesideIt) {
     EXPECT_EQ(run.errors, host_lines(seed_note(1)));
     EXPECT_EQ(read_file(layout.folder / r.output_file), r.rewritten);
     EXPECT_EQ(read_file(layout.folder / r.file), r.route);
-    EXPECT_EQ(read_file(layout.here / "random.rw"), kOldOutput);
+    EXPECT_EQ(read_file(layout.here / "random.rw"), kEarlierOutput);
     EXPECT_FALSE(fs::exists(layout.here / "random.csv"));
   }
 }
@@ -385,14 +385,14 @@ TEST(RouteArgumentEndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
     SCOPED_TRACE(r.name);
     if (r.needs_linux_devices && tool_is_windows_build()) continue;
     route_layout layout("lines", "east.csv", "Train.Velocity 40\r\n");
-    write_file(layout.folder / "random.rw", kOldOutput);
-    write_file(layout.folder / "random.csv", kOldOutput);
+    write_file(layout.folder / "random.rw", kEarlierOutput);
+    write_file(layout.folder / "random.csv", kEarlierOutput);
     if (r.arrange) r.arrange(layout.folder);
     tool_run run = run_on(layout, {"../lines/" + r.argument}, r.input);
     EXPECT_EQ(run.exit_status, r.exit_status);
     EXPECT_EQ(run.output, r.output);
-    EXPECT_EQ(read_file(layout.folder / "random.rw"), kOldOutput);
-    EXPECT_EQ(read_file(layout.folder / "random.csv"), kOldOutput);
+    EXPECT_EQ(read_file(layout.folder / "random.rw"), kEarlierOutput);
+    EXPECT_EQ(read_file(layout.folder / "random.csv"), kEarlierOutput);
     EXPECT_EQ(unfinished_files(layout.folder), std::vector<std::string>{});
   }
 }
@@ -412,7 +412,7 @@ TEST(RouteArgumentEndToEnd, AStoppedRunLeavesTheEarlierOutput) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     route_layout layout("lines", "east.csv", "Train.Velocity 40\r\n");
-    write_file(layout.folder / "random.csv", kOldOutput);
+    write_file(layout.folder / "random.csv", kEarlierOutput);
     run_options options;
     options.arguments = {"../lines/east.csv"};
     options.input = r.input;
@@ -422,7 +422,7 @@ TEST(RouteArgumentEndToEnd, AStoppedRunLeavesTheEarlierOutput) {
     send_signal(*started, r.signal_number);
     tool_run run = finish_tool(std::move(started));
     EXPECT_EQ(run.signal, r.signal_number);
-    EXPECT_EQ(read_file(layout.folder / "random.csv"), kOldOutput);
+    EXPECT_EQ(read_file(layout.folder / "random.csv"), kEarlierOutput);
     EXPECT_EQ(unfinished_files(layout.folder), std::vector<std::string>{});
   }
 }

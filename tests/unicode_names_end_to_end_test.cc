@@ -21,8 +21,8 @@ const std::string kUberStrecke =
     "\xC3\x9C"
     "ber-Strecke.rw";                                                // Über-Strecke.rw
 const std::string kTokaidoShiftJis = "\x93\x8C\x8A\x43\x93\xB9.rw";  // 東海道.rw
-const std::string kRoute = "[Train]\r\nVelocity=1\r\nAcceleration=1\r\nInterval=1\r\n";
-const std::string kRewritten = "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
+const std::string kNamedRoute = "[Train]\r\nVelocity=1\r\nAcceleration=1\r\nInterval=1\r\n";
+const std::string kNamedRouteRewritten = "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
 
 tool_run run(const fs::path& dir, tool program, const std::string& input,
              std::vector<std::pair<std::string, std::string>> environment = {}) {
@@ -37,8 +37,8 @@ tool_run run(const fs::path& dir, tool program, const std::string& input,
 
 TEST(UnicodeNamesEndToEnd, RoutescanListsThemAndTrackdiceRewritesThem) {
   scratch_directory dir;
-  write_file(dir.path / kTokaido, kRoute);
-  write_file(dir.path / kUberStrecke, kRoute);
+  write_file(dir.path / kTokaido, kNamedRoute);
+  write_file(dir.path / kUberStrecke, kNamedRoute);
   tool_run scan = run(dir.path, tool::routescan, "");
   EXPECT_EQ(scan.exit_status, 0);
   EXPECT_EQ(read_file(dir.path / "filelist.txt"), kUberStrecke + "\r\n" + kTokaido + "\r\n");
@@ -48,18 +48,18 @@ TEST(UnicodeNamesEndToEnd, RoutescanListsThemAndTrackdiceRewritesThem) {
   // Redirected, the menu keeps the list's bytes.
   EXPECT_EQ(dialogue.output,
             menu_text({kUberStrecke, kTokaido}) + kRoutePrompt + kQuestions + kCompletion);
-  EXPECT_EQ(read_file(dir.path / "random.rw"), kRewritten);
+  EXPECT_EQ(read_file(dir.path / "random.rw"), kNamedRouteRewritten);
 }
 
 TEST(UnicodeNamesEndToEnd, ListsWrittenByHandInUtf8) {
   for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
     SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
     scratch_directory dir;
-    write_file(dir.path / kUberStrecke, kRoute);
+    write_file(dir.path / kUberStrecke, kNamedRoute);
     write_file(dir.path / "filelist.txt", mark + kUberStrecke + "\r\n");
     tool_run dialogue = run(dir.path, tool::trackdice, "1 1 1 1\n");
     EXPECT_EQ(dialogue.exit_status, 0) << dialogue.output;
-    EXPECT_EQ(read_file(dir.path / "random.rw"), kRewritten);
+    EXPECT_EQ(read_file(dir.path / "random.rw"), kNamedRouteRewritten);
   }
 }
 
@@ -71,14 +71,14 @@ TEST(UnicodeNamesEndToEnd, AShiftJisListOnAJapaneseSystem) {
   }
   std::setlocale(LC_CTYPE, "C");
   scratch_directory dir;
-  write_file(dir.path / kTokaido, kRoute);
+  write_file(dir.path / kTokaido, kNamedRoute);
   write_file(dir.path / "filelist.txt", kTokaidoShiftJis + "\r\n");
   tool_run dialogue = run(dir.path, tool::trackdice, "1 1 1 1\n",
                           {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "ja_JP.UTF-8"}});
   EXPECT_EQ(dialogue.exit_status, 0) << dialogue.output;
   EXPECT_EQ(dialogue.output,
             menu_text({kTokaidoShiftJis}) + kRoutePrompt + kQuestions + kCompletion);
-  EXPECT_EQ(read_file(dir.path / "random.rw"), kRewritten);
+  EXPECT_EQ(read_file(dir.path / "random.rw"), kNamedRouteRewritten);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace trackdice {
 namespace {
 
-const traffic_parameters kValues{68, 11, 272};
+const traffic_parameters kWritten{68, 11, 272};
 
 // Block sizes that put block edges inside names, arguments and CR LF pairs.
 const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCsvBlockSize};
@@ -20,7 +20,7 @@ result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::
                            bool add_train = false) {
   memory_source source(route);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, block_size, add_train);
   EXPECT_TRUE(copied.ok());
   written = sink.text();
   return copied;
@@ -232,14 +232,14 @@ TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
   {
     memory_source source(route, 64, 100, errno_code(EIO));
     memory_sink sink;
-    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, 64);
+    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, 64);
     EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
     EXPECT_EQ(sink.text().substr(0, 20), "Train.Interval 272\r\n");
   }
   {
     memory_source source(route);
     memory_sink sink(10);
-    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, 64);
+    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, 64);
     EXPECT_EQ(copied, (copy_failure{false, errno_code(ENOSPC)}));
   }
 }
@@ -249,7 +249,7 @@ TEST(RewriteCsv, WritesEachBlockWithoutHoldingTheRoute) {
   std::string route = "Train.Interval 300\r\n" + std::string(3 * kCsvBlockSize, 'x') + "\r\n";
   memory_source source(route);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues);
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten);
   ASSERT_TRUE(copied.ok());
   EXPECT_GE(sink.writes(), 3u);
   for (std::size_t size : sink.write_sizes()) EXPECT_LE(size, 2 * kCsvBlockSize + kHeldExpression);

@@ -12,7 +12,7 @@
 namespace trackdice {
 namespace {
 
-const traffic_parameters kValues{68, 11, 272};
+const traffic_parameters kWritten{68, 11, 272};
 
 TEST(CheckRouteEncoding, ReadsAUtf16RouteThroughAndNoOtherPastItsFirstBytes) {
   struct row {
@@ -68,7 +68,7 @@ TEST(CheckRouteEncoding, FailsOnAReadErrorInAUtf16RouteOnly) {
 std::string rewritten(const std::string& route, text_encoding encoding) {
   memory_source source(route, 1000);
   memory_sink sink;
-  EXPECT_TRUE(rewrite_route_text(source, encoding, sink, kValues).ok());
+  EXPECT_TRUE(rewrite_route_text(source, encoding, sink, kWritten).ok());
   return sink.text();
 }
 
@@ -110,12 +110,12 @@ TEST(RewriteRouteText, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrit
   const std::string route = utf16_text(u"Velocity=1\n" + std::u16string(1, u'\xD800') + u"x", true);
   memory_source source(route);
   memory_sink sink;
-  EXPECT_EQ(rewrite_route_text(source, text_encoding::utf16_little, sink, kValues),
+  EXPECT_EQ(rewrite_route_text(source, text_encoding::utf16_little, sink, kWritten),
             (copy_failure{true, make_error_code(tool_error::lone_surrogate)}));
   const std::string valid = utf16_text(u"Velocity=1\n", true);
   memory_sink full(5);
   memory_source again(valid);
-  EXPECT_EQ(rewrite_route_text(again, text_encoding::utf16_little, full, kValues),
+  EXPECT_EQ(rewrite_route_text(again, text_encoding::utf16_little, full, kWritten),
             (copy_failure{false, errno_code(ENOSPC)}));
 }
 
@@ -130,7 +130,7 @@ TEST(RewriteRouteText, WritesATrainAheadWhereTheScanOfTheTextFoundItsPlace) {
   memory_source again(route);
   memory_sink sink;
   result<route_findings, copy_failure> copied =
-      rewrite_route_text(again, text_encoding::utf16_little, sink, kValues, train_to_add(*scanned));
+      rewrite_route_text(again, text_encoding::utf16_little, sink, kWritten, train_to_add(*scanned));
   ASSERT_TRUE(copied.ok());
   EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
                                     u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
