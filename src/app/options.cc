@@ -31,7 +31,7 @@ std::optional<std::uint32_t> seed_value(std::string_view text) {
   return value;
 }
 
-std::string quoted(std::string_view text) {
+std::string quoted_argument(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
@@ -39,9 +39,9 @@ std::string quoted(std::string_view text) {
 // can be named for the same parser.
 void take_route(std::string_view argument, command_line& line) {
   if (line.route) {
-    line.wrong = "extra operand " + quoted(argument) + ": one route at a time";
+    line.wrong = "extra operand " + quoted_argument(argument) + ": one route at a time";
   } else if (!route_format_of(argument)) {
-    line.wrong = quoted(argument) + " is not a route: its name must end in .rw or .csv";
+    line.wrong = quoted_argument(argument) + " is not a route: its name must end in .rw or .csv";
   } else {
     line.route = std::string(argument);
   }
@@ -78,12 +78,12 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
       seed_text = argument.substr(7);
     }
     if (!seed_text) {
-      line.wrong = "unrecognized option " + quoted(argument);
+      line.wrong = "unrecognized option " + quoted_argument(argument);
       continue;
     }
     line.seed = seed_value(*seed_text);
     if (!line.seed) {
-      line.wrong = "invalid seed " + quoted(*seed_text) + ": give a whole number from 0 to " +
+      line.wrong = "invalid seed " + quoted_argument(*seed_text) + ": give a whole number from 0 to " +
                    "4294967295";
     }
   }
@@ -99,9 +99,9 @@ command_line parse_routescan_arguments(const std::vector<std::string>& arguments
     } else if (!options_ended && take_common(argument, line)) {
       continue;
     } else if (!options_ended && argument.size() > 1 && argument.starts_with("-")) {
-      line.wrong = "unrecognized option " + quoted(argument);
+      line.wrong = "unrecognized option " + quoted_argument(argument);
     } else if (line.directory) {
-      line.wrong = "extra operand " + quoted(argument) + ": one directory at a time";
+      line.wrong = "extra operand " + quoted_argument(argument) + ": one directory at a time";
     } else if (argument.empty()) {
       line.wrong = "empty directory name: name a directory, or none for the current one";
     } else {
