@@ -25,9 +25,9 @@ function(trackdice_layer name)
     add_executable(trackdice_${name}_tests ${arg_TESTS})
     target_link_libraries(trackdice_${name}_tests PRIVATE trackdice_${name} trackdice_warnings
                           trackdice_testing GTest::gtest_main)
-    # A few test files a compiler run: each includes GoogleTest, which takes longer to
+    # Up to eight test files a compiler run: each includes GoogleTest, which takes longer to
     # compile than most of them.
-    set_target_properties(trackdice_${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    set_target_properties(trackdice_${name}_tests PROPERTIES UNITY_BUILD ON)
     gtest_discover_tests(trackdice_${name}_tests)
   endif()
 endfunction()
