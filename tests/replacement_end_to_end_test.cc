@@ -73,7 +73,7 @@ std::string inotify_events(int watcher) {
   return seen;
 }
 
-TEST(Replacement, ARunCancelledAtAQuestionWritesAndCreatesNothing) {
+TEST(ReplacementEndToEnd, ARunCancelledAtAQuestionWritesAndCreatesNothing) {
   struct row {
     const char* name;
     std::string input;
@@ -118,7 +118,7 @@ std::vector<std::string> logged_calls(const fs::path& log) {
   return calls;
 }
 
-TEST(Replacement, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
+TEST(ReplacementEndToEnd, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer must be the first library loaded";
 #endif
@@ -151,7 +151,7 @@ TEST(Replacement, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
   }
 }
 
-TEST(Replacement, ADanglingLinkGetsItsFileAndKeepsItsLink) {
+TEST(ReplacementEndToEnd, ADanglingLinkGetsItsFileAndKeepsItsLink) {
   if (tool_is_windows_build()) GTEST_SKIP() << "Wine shows a Linux link as the file itself";
   struct row {
     const char* name;
@@ -189,7 +189,7 @@ tool_run signal_until_the_end(std::unique_ptr<started_tool> started, int signal_
   return finish_tool(std::move(started));
 }
 
-TEST(Replacement, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
+TEST(ReplacementEndToEnd, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
   if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
   const std::string route = long_route(16 << 20);
   const std::string expected = whole_output(route);
@@ -205,7 +205,7 @@ TEST(Replacement, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
   EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
 }
 
-TEST(Replacement, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
+TEST(ReplacementEndToEnd, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
   if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
   const std::string route = long_route(32 << 20);
   const std::string expected = whole_output(route);
@@ -241,7 +241,7 @@ bool has_copied_bytes(const fs::path& dir) {
 
 // Windows removes the unfinished file itself when the process ends without keeping it, so
 // not even a run killed outright leaves one.
-TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
+TEST(ReplacementEndToEnd, AKilledWindowsRunLeavesNoUnfinishedFile) {
   if (!tool_is_windows_build()) GTEST_SKIP() << "Linux leaves the file of a run killed outright";
   const std::string route = long_route(64 << 20);
   const std::string expected = whole_output(route);
@@ -275,7 +275,7 @@ TEST(Replacement, AKilledWindowsRunLeavesNoUnfinishedFile) {
 
 // The directory moved away during the copy: the rename finds no place to go, and says so
 // rather than "Permission denied" (a Linux process keeps its directory wherever it goes).
-TEST(Replacement, AFailedWindowsRenameNamesItsReason) {
+TEST(ReplacementEndToEnd, AFailedWindowsRenameNamesItsReason) {
   if (!tool_is_windows_build()) GTEST_SKIP() << "Linux renames within the directory it moved";
   const std::string route = long_route(64 << 20);
   scratch_directory parent;
