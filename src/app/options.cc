@@ -83,8 +83,8 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
     }
     line.seed = seed_value(*seed_text);
     if (!line.seed) {
-      line.wrong = "invalid seed " + quoted_argument(*seed_text) + ": give a whole number from 0 to " +
-                   "4294967295";
+      line.wrong = "invalid seed " + quoted_argument(*seed_text) +
+                   ": give a whole number from 0 to " + "4294967295";
     }
   }
   return line;
