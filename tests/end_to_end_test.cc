@@ -279,14 +279,14 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
        menu + kQuestions +
            "Output file random.rw could not be written completely: No space left on device\r\n",
        1, output_file::absent, false, true},
-      {"route fails while it is copied",
+      {"route fails when it is read, before the questions",
        [](const fs::path& d) {
          // Opens like any file, then every read fails with an I/O error.
          fs::remove(d / "south.rw");
          fs::create_symlink("/proc/self/mem", d / "south.rw");
        },
        "2 1 1 1\n",
-       menu + kQuestions + "Route file \"south.rw\" cannot be read: Input/output error\r\n", 1,
+       menu + "Route file \"south.rw\" cannot be read: Input/output error\r\n", 1,
        output_file::untouched, false, true},
       {"10,000 candidates", list_many_routes, "51\n50\n1 1 1\n",
        many_routes_menu() + kRoutePrompt + retry_line(1, 50) + kQuestions + kCompletion, 0,
@@ -547,6 +547,8 @@ TEST(EndToEnd, AUtf16RouteComesBackInItsOwnEncoding) {
   // A comment in Japanese, then the south route.
   const std::u16string comment = u"; \u6771\u6D77\u9053 \U0001D11E\r\n";
   const std::string notes =
+      "note: \"south.rw\" ran 2 trains ahead; random.rw runs one ahead, at the lead you "
+      "chose.\r\n"
       "note: \"south.rw\" line 8 was left unchanged, since it does not begin exactly with "
       "Velocity: velocity=45\r\n"
       "note: \"south.rw\" line 10 was left unchanged, since it does not begin exactly with "

@@ -165,15 +165,19 @@ TEST(RouteArgumentEndToEnd, CsvSpellings) {
   const std::vector<row> rows = {
       {"several values", keys + "Train.Interval 100;-60;200\r\n",
        drawn + "Train.Interval 272\r\n",
-       "ran 3 trains ahead; random.csv runs one, at the lead you chose."},
+       "ran 2 trains ahead and 1 behind; random.csv runs one ahead, at the lead you chose."},
       {"With Route and .RunInterval", "With Route\r\n.RunInterval(90)\r\n" + keys,
        "With Route\r\nRoute.RunInterval 272\r\n" + drawn, ""},
       {"$Rnd, a comment and an index", keys + ";Train.Interval 9\r\nTrain.Interval(0) $Rnd(30;60)\r\n",
        drawn + ";Train.Interval 9\r\nTrain.Interval(0) 272\r\n", ""},
       // The route runs a train ahead, though its lead is not the tool's to set: no question.
+      // Written again at the end, where the simulator keeps it.
       {"a lead that $Sub makes", "$Sub(0) = 300\r\n" + keys + "Train.Interval $Sub(0)\r\n",
-       "$Sub(0) = 300\r\n" + drawn + "Train.Interval $Sub(0)\r\n",
-       "line 4 was left unchanged, since its value is made by a directive other than $Rnd: "
+       "$Sub(0) = 300\r\n" + drawn + "Train.Interval $Sub(0)\r\nTrain.Interval 272\r\n"
+       "Train.Velocity 68\r\n",
+       "sets its train ahead in files it takes in, or with directives: random.csv sets your "
+       "values again at its end, so that they win.\r\nnote: \"../lines/line.csv\" line 4 was "
+       "left unchanged, since its value is made by a directive other than $Rnd: "
        "Train.Interval $Sub(0)"},
   };
   for (const row& r : rows) {
@@ -206,22 +210,20 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
   const std::string csv_added = "Train.Interval 272\r\nTrain.Velocity 68\r\n";
   const std::string csv_kept = "With Train\r\n.Velocity 68\r\n";
   const std::string csv_added_note =
-      "had no train ahead: random.csv begins with Train.Interval and Train.Velocity lines that "
+      "had no train ahead: random.csv ends with Train.Interval and Train.Velocity lines that "
       "add one.";
   const std::string pretrain = "Train.Velocity 40\r\n0,Track.PreTrain 10:00:00\r\n";
   const std::string pretrain_kept = "Train.Velocity 68\r\n0,Track.PreTrain 10:00:00\r\n";
   const std::string pretrain_note =
-      "runs its train ahead by Track.PreTrain, which the lead and the train type you chose do "
-      "not change.";
+      "scripts its train ahead with PreTrain, whose timetable stays as it is, since some of its "
+      "times are not times the simulator reads.";
+  const std::string declined_csv =
+      "runs no train ahead, so none of your answers takes effect in random.csv.";
   const std::string no_acceleration =
       "has no Train.Acceleration command, so the acceleration you chose changes nothing in "
       "random.csv.";
-  const std::string no_interval_csv =
-      "has no Train.Interval command, so the lead you chose changes nothing in random.csv.";
   const std::string rw_no_train = "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\n";
   const std::string rw_kept = "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\n";
-  const std::string no_interval_rw =
-      "has no line beginning with Interval, so the lead you chose changes nothing in random.rw.";
   const std::string rw_added =
       "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
   // A description, no [Train] section: one is made before the first section line.
@@ -241,11 +243,10 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
        {"had no train ahead: random.rw adds one, with Velocity=, Acceleration= and Interval= in "
         "a new [Train] section."}},
       {"csv, yes", "line.csv", csv_no_train, {}, "1 " + kAnswers, true,
-       csv_added + csv_kept, {csv_added_note}},
-      {"csv, no", "line.csv", csv_no_train, {}, "2 " + kAnswers, true, csv_kept,
-       {no_acceleration, no_interval_csv}},
+       csv_kept + csv_added, {csv_added_note}},
+      {"csv, no", "line.csv", csv_no_train, {}, "2 " + kAnswers, true, csv_kept, {declined_csv}},
       {"csv, --add-train", "line.csv", csv_no_train, {"--add-train"}, kAnswers, false,
-       csv_added + csv_kept, {csv_added_note}},
+       csv_kept + csv_added, {csv_added_note}},
       {"csv with a train, --add-train", "line.csv", kCsvRoute, {"--add-train"}, kAnswers, false,
        kCsvRewritten, {}},
       {"csv, PreTrain", "line.csv", pretrain, {}, kAnswers, false, pretrain_kept,
@@ -253,9 +254,10 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
       {"csv, PreTrain, --add-train", "line.csv", pretrain, {"--add-train"}, kAnswers, false,
        pretrain_kept,
        {pretrain_note, no_acceleration,
-        "got no train ahead from --add-train, since it would run beside the one Track.PreTrain "
+        "got no train ahead from --add-train, since it would run beside the one PreTrain "
         "scripts."}},
-      {"rw, no", "line.rw", rw_no_train, {}, "2 " + kAnswers, true, rw_kept, {no_interval_rw}},
+      {"rw, no", "line.rw", rw_no_train, {}, "2 " + kAnswers, true, rw_kept,
+       {"runs no train ahead, so none of your answers takes effect in random.rw."}},
       {"rw with a train, --add-train", "line.rw", kRwRoute, {"--add-train"}, kAnswers, false,
        kRwRewritten, {}},
   };

@@ -5,6 +5,8 @@
 #include "app/route_files.h"
 #include "app/route_formats.h"
 #include "catalogue/route_list.h"
+#include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "dice/generator.h"
 #include "io/file_names.h"
 #include "io/native_name.h"
@@ -32,21 +34,46 @@ or_end<chosen_route> choose(const run_request& request, std::istream& in, std::o
   return chosen_route{name, route_format::rw, kOutputFile};
 }
 
-// What becomes of the train ahead. A route named on the command line that runs none is
-// found before the questions, whose answers would change nothing, and the user is asked;
-// --add-train asks for one without a question. The list's path without it reads the route
-// once, as it always has.
-or_end<train_plan> plan_train(const run_request& request, const route_files& files,
-                              route_format format, std::istream& in, std::ostream& out) {
-  if (!request.route && !request.add_train) return train_plan::keep;
+// Reads the route and what it takes in, before the questions: what it holds of a train
+// ahead decides what the answers can change.
+or_end<route_survey> look_at_route(const route_files& files, route_format format,
+                                   std::ostream& out) {
   result<std::unique_ptr<file_source>> again = open_source(files.route_name);
   if (!again.ok()) return report_unreadable_route(out, files.route_name, again.error());
-  result<train_ahead> found = find_train_ahead(format, **again, files.encoding);
-  if (!found.ok()) return report_unreadable_route(out, files.route_name, found.error());
-  if (found->runs) return train_plan::keep;
-  if (found->scripted) return request.add_train ? train_plan::refused_scripted : train_plan::keep;
+  result<route_survey> survey = survey_route_file(format, files.route_name, **again, files.encoding);
+  if (!survey.ok()) return report_unreadable_route(out, files.route_name, survey.error());
+  return std::move(*survey);
+}
+
+// Before the questions: what the lead does to a train ahead the route scripts.
+void write_scripted_note(std::ostream& notes, const std::string& name, const route_survey& survey) {
+  std::optional<std::string> obstacle = pretrain_obstacle(survey);
+  if (!obstacle) return;
+  std::string quoted = "\"" + shown_text(name) + "\"";
+  if (obstacle->empty()) {
+    write_line(notes, "note: " + quoted + " scripts its train ahead with PreTrain: the lead you "
+                          "choose moves that timetable; the train type and acceleration do not "
+                          "apply to it.");
+  } else {
+    write_line(notes, "note: " + quoted + " scripts its train ahead with PreTrain, whose "
+                          "timetable stays as it is, since " + *obstacle + ".");
+  }
+}
+
+// What becomes of the train ahead. A route that runs none is found before the questions,
+// whose answers would change nothing: named on the command line, the user is asked;
+// --add-train asks for one without a question. A train ahead without a speed gets one on
+// those paths too; the list's path without the option keeps the route as it is.
+or_end<train_plan> plan_train(const run_request& request, const route_survey& survey,
+                              std::istream& in, std::ostream& out) {
+  bool may_add = request.route || request.add_train;
+  if (survey.interval) return may_add && !survey.speed ? train_plan::add_speed : train_plan::keep;
+  if (!survey.pretrain.empty()) {
+    return request.add_train ? train_plan::refused_scripted : train_plan::keep;
+  }
+  if (!may_add) return train_plan::keep;
   if (request.add_train) return train_plan::add;
-  return TRY(ask_to_add_train(in, out)) ? train_plan::add : train_plan::keep;
+  return TRY(ask_to_add_train(in, out)) ? train_plan::add : train_plan::declined;
 }
 
 }  // namespace
@@ -56,9 +83,12 @@ run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, s
   generator random = seeded_generator(seed);
   chosen_route route = TRY(choose(request, in, out));
   route_files files = TRY(open_route_files(route.name, route.output_name, out));
-  train_plan plan = TRY(plan_train(request, files, route.format, in, out));
+  route_survey survey = TRY(look_at_route(files, route.format, out));
+  write_scripted_note(notes, route.name, survey);
+  train_plan plan = TRY(plan_train(request, survey, in, out));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));
-  return rewrite_route(files, copier_for(route.format, route.name, values, plan), out, notes);
+  return rewrite_route(files, copier_for(route.format, route.name, values, plan, survey), out,
+                       notes);
 }
 
 }  // namespace trackdice

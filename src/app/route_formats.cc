@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "console/console_lines.h"
@@ -11,6 +12,7 @@
 #include "io/ascii.h"
 #include "io/file_names.h"
 #include "io/native_name.h"
+#include "io/text_lines.h"
 #include "io/utf16_sink.h"
 #include "rw_route/route_notes.h"
 #include "rw_route/route_rewriter.h"
@@ -29,6 +31,34 @@ void reread_for_notes(const std::string& route_name, text_encoding encoding,
   write(text);
 }
 
+// A file a route takes in, read as text in its own encoding.
+struct included_text final : byte_source {
+  std::unique_ptr<file_source> file;
+  std::unique_ptr<route_text_source> text;
+  result<std::size_t> read(char* data, std::size_t size) override {
+    return text->read(data, size);
+  }
+};
+
+// Opens an included file as the simulator finds it: beside the file that names it, with
+// either slash between folders.
+result<std::unique_ptr<byte_source>> open_included(const std::string& from,
+                                                   const std::string& written,
+                                                   std::string& found_as) {
+  std::string name = written;
+  if (!kWindowsHost) std::ranges::replace(name, '\\', '/');
+  found_as = name_beside(from, name);
+  result<std::unique_ptr<file_source>> file = open_source(found_as);
+  if (!file.ok()) return file.error();
+  result<text_encoding> encoding = check_route_encoding(**file);
+  if (!encoding.ok()) return encoding.error();
+  if (result<> rewound = file.value()->rewind(); !rewound.ok()) return rewound.error();
+  auto included = std::make_unique<included_text>();
+  included->file = std::move(*file);
+  included->text = std::make_unique<route_text_source>(*included->file, *encoding);
+  return std::unique_ptr<byte_source>(std::move(included));
+}
+
 // What every format's copy works on: the route's text, written back in its encoding.
 struct text_copy {
   byte_source& route;  // the route's text, decoded from UTF-16 where it was that
@@ -37,30 +67,120 @@ struct text_copy {
   text_encoding encoding;
 };
 
-result<train_ahead> find_rw_train_ahead(byte_source& text) {
-  result<bool, copy_failure> runs = runs_train_ahead(text);
-  if (!runs.ok()) return runs.error().error;
-  return train_ahead{*runs, false};
+// What the look before the questions decides for the copy.
+struct copy_plan {
+  traffic_parameters values;
+  train_plan plan = train_plan::keep;
+  route_survey survey;
+  pretrain_move moved;
+  // The train ahead's values written again at the end of the output, where nothing after
+  // them can set them: included files or directives may otherwise have the last word.
+  bool values_last = false;
+};
+
+std::string quoted_name(const std::string& name) { return "\"" + shown_text(name) + "\""; }
+
+// Where the route's train ahead is set outside the lines the copy rewrites.
+bool set_elsewhere(const route_survey& survey) {
+  return survey.interval_included || survey.speed_included || survey.interval_made ||
+         survey.speed_made;
 }
 
-// Where a train ahead's keys go in the route, which is read once more to find it.
-result<train_addition, copy_failure> rw_train_addition(const std::string& route_name,
-                                                       text_encoding encoding) {
-  result<std::unique_ptr<file_source>> again = open_source(route_name);
-  if (!again.ok()) return copy_failure{true, again.error()};
-  route_findings scanned = TRY(scan_route_text(**again, encoding));
-  return train_to_add(scanned);
+// The notes both formats share: trains ahead and behind, values written last, the
+// scripted train ahead, and the files the route takes in that are not there.
+void write_shared_notes(std::ostream& out, const std::string& name, const char* output_file,
+                        const copy_plan& plan) {
+  const route_survey& survey = plan.survey;
+  const std::string quoted = quoted_name(name);
+  if (survey.trains_ahead + survey.trains_behind > 1 && plan.plan != train_plan::declined) {
+    std::string behind = survey.trains_behind == 0
+                             ? ""
+                             : " and " + std::to_string(survey.trains_behind) + " behind";
+    write_line(out, "note: " + quoted + " ran " + std::to_string(survey.trains_ahead) +
+                        (survey.trains_ahead == 1 ? " train" : " trains") + " ahead" + behind +
+                        "; " + output_file + " runs one ahead, at the lead you chose.");
+  }
+  if (plan.values_last) {
+    write_line(out, "note: " + quoted +
+                        " sets its train ahead in files it takes in, or with directives: " +
+                        output_file + " sets your values again at its end, so that they win.");
+  }
+  if (plan.plan == train_plan::refused_scripted) {
+    write_line(out, "note: " + quoted +
+                        " got no train ahead from --add-train, since it would run beside "
+                        "the one PreTrain scripts.");
+  }
+  if (plan.plan == train_plan::declined) {
+    write_line(out, "note: " + quoted + " runs no train ahead, so none of your answers takes "
+                        "effect in " + output_file + ".");
+  }
+  if (!survey.pretrain.empty() && plan.moved.why_not.empty()) {
+    write_line(out, "note: " + quoted + "'s scripted train ahead (PreTrain) now passes " +
+                        std::to_string(std::lround(plan.moved.position)) + " m at " +
+                        write_route_time(plan.moved.time, "00.0000") + ", " +
+                        std::to_string(std::lround(plan.moved.due - static_cast<double>(plan.moved.time))) +
+                        " s before you are due there.");
+  }
+  for (const std::string& missing : survey.missing_includes) {
+    write_line(out, "note: " + quoted + " takes in \"" + shown_text(missing) +
+                        "\" with $Include, which is not there; the simulator would say so too.");
+  }
 }
 
-result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const traffic_parameters& values,
-                                         train_plan plan) {
+// The train ahead's keys that go in at the end of the output, each with its value.
+std::string rw_values_last(const copy_plan& plan) {
+  return "[Train]" + std::string(kLineEnd) + "Interval=" + std::to_string(plan.values.interval) +
+         std::string(kLineEnd) + "Velocity=" + std::to_string(plan.values.speed) +
+         std::string(kLineEnd);
+}
+
+std::string csv_values_last(const copy_plan& plan, bool interval) {
+  std::string lines;
+  if (interval) {
+    lines += "Train.Interval " + std::to_string(plan.values.interval) + std::string(kLineEnd);
+  }
+  return lines + "Train.Velocity " + std::to_string(plan.values.speed) + std::string(kLineEnd);
+}
+
+result<> write_text(byte_sink& output, const std::string& text) {
+  return output.write(text.data(), text.size());
+}
+
+// The keys an RW route is given: a whole train ahead, or the speed it lacks, in its
+// [Train] section or a new one.
+train_addition rw_addition(const copy_plan& plan) {
   train_addition addition;
-  if (plan == train_plan::add) addition = TRY(rw_train_addition(copy.route_name, copy.encoding));
-  route_findings found = TRY(rewrite_stream(copy.route, copy.output, values, addition));
-  return copy_notes([name = copy.route_name, encoding = copy.encoding,
+  if (plan.values_last) return addition;  // the keys at the end do it
+  const route_survey& survey = plan.survey;
+  if (plan.plan == train_plan::add) {
+    addition.keys = {!survey.speed, !survey.acceleration, true};
+  } else if (plan.plan == train_plan::add_speed) {
+    addition.keys = {true, false, false};
+  } else {
+    return addition;
+  }
+  addition.make_section = !survey.train_section;
+  addition.at = survey.train_keys_at;
+  return addition;
+}
+
+result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan& plan) {
+  route_edits edits;
+  edits.description_ends = plan.survey.description_ended;
+  edits.description_end = plan.survey.description_end;
+  edits.edits = plan.moved.edits;
+  route_findings found =
+      TRY(rewrite_stream(copy.route, copy.output, plan.values, rw_addition(plan), edits));
+  if (plan.values_last) {
+    if (result<> written = write_text(copy.output, rw_values_last(plan)); !written.ok()) {
+      return copy_failure{false, written.error()};
+    }
+  }
+  return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
                      found = std::move(found)](std::ostream& out) {
-    write_missing_key_notes(out, name, found);
+    if (plan.plan != train_plan::declined) write_missing_key_notes(out, name, found);
     write_added_train_note(out, name, found);
+    write_shared_notes(out, name, kOutputFile, plan);
     if (found.lookalikes.empty()) return;
     reread_for_notes(name, encoding, [&](byte_source& again) {
       write_lookalike_notes(out, name, again, found);
@@ -68,24 +188,31 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const traffic_pa
   });
 }
 
-result<train_ahead> find_csv_train_ahead(byte_source& text) {
-  result<csv_route_findings, copy_failure> scanned = scan_csv_train_ahead(text);
-  if (!scanned.ok()) return scanned.error().error;
-  return train_ahead{has_csv_train_ahead(*scanned), scanned->pretrain};
-}
-
-result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const traffic_parameters& values,
-                                          train_plan plan) {
-  csv_route_findings found = TRY(rewrite_csv_stream(copy.route, copy.output, values,
-                                                    kCsvBlockSize, plan == train_plan::add));
-  return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
-                     found = std::move(found)](std::ostream& out) {
-    write_csv_route_notes(out, name, found);
-    if (plan == train_plan::refused_scripted) {
-      write_line(out, "note: \"" + shown_text(name) +
-                          "\" got no train ahead from --add-train, since it would run beside "
-                          "the one Track.PreTrain scripts.");
+result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan& plan) {
+  csv_route_findings found = TRY(
+      rewrite_csv_stream(copy.route, copy.output, plan.values, kCsvBlockSize, plan.moved.edits));
+  bool add = plan.plan == train_plan::add;
+  bool last = add || plan.plan == train_plan::add_speed || plan.values_last;
+  if (last) {
+    std::string lines = csv_values_last(plan, plan.plan != train_plan::add_speed);
+    if (result<> written = write_text(copy.output, lines); !written.ok()) {
+      return copy_failure{false, written.error()};
     }
+  }
+  return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add,
+                     found = std::move(found)](std::ostream& out) {
+    if (plan.plan != train_plan::declined) write_csv_route_notes(out, name, found, add);
+    if (add) {
+      write_line(out, "note: " + quoted_name(name) +
+                          " had no train ahead: random.csv ends with Train.Interval and "
+                          "Train.Velocity lines that add one.");
+    }
+    if (plan.plan == train_plan::add_speed) {
+      write_line(out, "note: " + quoted_name(name) +
+                          " gave its train ahead no speed: random.csv ends with a "
+                          "Train.Velocity line that sets it.");
+    }
+    write_shared_notes(out, name, kCsvOutputFile, plan);
     if (found.left.empty()) return;
     reread_for_notes(name, encoding, [&](byte_source& again) {
       write_left_notes(out, name, again, found);
@@ -97,15 +224,14 @@ struct format_entry {
   std::string_view extension;  // in lower case
   route_format format;
   const char* output_file;
-  result<train_ahead> (*find_train_ahead)(byte_source& text);
-  result<copy_notes, copy_failure> (*copy)(const text_copy& copy,
-                                           const traffic_parameters& values, train_plan plan);
+  route_syntax syntax;
+  result<copy_notes, copy_failure> (*copy)(const text_copy& copy, const copy_plan& plan);
 };
 
 // In the order of route_format.
 constexpr std::array<format_entry, 2> kFormats = {{
-    {".rw", route_format::rw, kOutputFile, find_rw_train_ahead, copy_rw},
-    {".csv", route_format::csv, kCsvOutputFile, find_csv_train_ahead, copy_csv},
+    {".rw", route_format::rw, kOutputFile, route_syntax::rw, copy_rw},
+    {".csv", route_format::csv, kCsvOutputFile, route_syntax::csv, copy_csv},
 }};
 
 static_assert(kFormats[static_cast<std::size_t>(route_format::csv)].format == route_format::csv);
@@ -129,23 +255,65 @@ const char* output_file_of(route_format format) {
   return entry_of(format).output_file;
 }
 
-result<train_ahead> find_train_ahead(route_format format, byte_source& route,
-                                     text_encoding encoding) {
+result<route_survey> survey_route_file(route_format format, const std::string& route_name,
+                                       byte_source& route, text_encoding encoding) {
   route_text_source text(route, encoding);
-  return entry_of(format).find_train_ahead(text);
+  return survey_route(text, route_name, entry_of(format).syntax, open_included);
+}
+
+std::optional<std::string> pretrain_obstacle(const route_survey& survey) {
+  if (survey.pretrain.empty()) return std::nullopt;
+  for (const pretrain_point& point : survey.pretrain) {
+    if (!point.in_route) return "some of its times are set in a file it takes in";
+    if (point.drawn) {
+      return "some of its times are drawn by a directive, with which the route already varies "
+             "them at every load";
+    }
+    if (!point.readable) return "some of its times are not times the simulator reads";
+  }
+  if (!due_time_at(survey.stations, survey.pretrain.front().position)) {
+    return "its first point does not lie between two stations that have times";
+  }
+  return std::string();
+}
+
+pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
+  pretrain_move moved;
+  std::optional<std::string> obstacle = pretrain_obstacle(survey);
+  if (!obstacle || !obstacle->empty()) {
+    moved.why_not = obstacle.value_or("");
+    return moved;
+  }
+  const pretrain_point& first = survey.pretrain.front();
+  std::int64_t earliest = first.time;
+  for (const pretrain_point& point : survey.pretrain) earliest = std::min(earliest, point.time);
+  moved.due = *due_time_at(survey.stations, first.position);
+  std::int64_t offset = pretrain_offset(first.time, earliest, moved.due, lead);
+  moved.position = first.position;
+  moved.time = first.time + offset;
+  for (const pretrain_point& point : survey.pretrain) {
+    moved.edits.push_back(
+        {point.offset, point.text.size(), write_route_time(point.time + offset, point.text)});
+  }
+  std::ranges::sort(moved.edits, {}, &text_edit::offset);
+  return moved;
 }
 
 route_copier copier_for(route_format format, const std::string& route_name,
-                        const traffic_parameters& values, train_plan plan) {
-  return [copy = entry_of(format).copy, route_name, values, plan](
+                        const traffic_parameters& values, train_plan plan,
+                        const route_survey& survey) {
+  copy_plan decided{values, plan, survey, move_pretrain(survey, values.interval), false};
+  // An interval train is never added beside a scripted one.
+  decided.values_last = survey.interval && set_elsewhere(survey);
+  return [copy = entry_of(format).copy, route_name, decided](
              byte_source& route, text_encoding encoding,
              byte_sink& output) -> result<copy_notes, copy_failure> {
     if (encoding == text_encoding::bytes) {
-      return copy({route, output, route_name, encoding}, values, plan);
+      return copy({route, output, route_name, encoding}, decided);
     }
     route_text_source text(route, encoding);
     utf16_sink encoded(output, encoding);
-    copy_notes notes = TRY(copy({text, encoded, route_name, encoding}, values, plan));
+    copy_notes notes = TRY(copy({text, encoded, route_name, encoding}, decided));
     if (result<> finished = encoded.finish(); !finished.ok()) {
       return copy_failure{false, finished.error()};
     }

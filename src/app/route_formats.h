@@ -2,14 +2,17 @@
 // route's extension, in any case.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/route_files.h"
+#include "csv_route/route_survey.h"
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
 #include "io/result.h"
+#include "io/text_edit.h"
 #include "io/utf8_source.h"
 
 namespace trackdice {
@@ -22,26 +25,41 @@ std::optional<route_format> route_format_of(std::string_view name);
 // The output's file name for a format, which the simulator must read by the same parser.
 const char* output_file_of(route_format format);
 
-// What a route holds of a train ahead, known before the questions.
-struct train_ahead {
-  bool runs = false;      // an interval sets one, which the answers change
-  bool scripted = false;  // it is scripted some other way, and no second one is added
-};
-
-// Reads the route, in its encoding, for its train ahead.
-result<train_ahead> find_train_ahead(route_format format, byte_source& route,
-                                        text_encoding encoding);
+// Reads the whole route, and the files it takes in, as the simulator does: what it holds
+// of a train ahead, before the questions.
+result<route_survey> survey_route_file(route_format format, const std::string& route_name,
+                                       byte_source& route, text_encoding encoding);
 
 // What becomes of the train ahead in the copy.
 enum class train_plan {
   keep,             // the route's own, or none
   add,              // one is added to a route that runs none
+  add_speed,        // the route's train ahead gets a speed, which it had none of
+  declined,         // the user did not want one added: none of the answers takes effect
   refused_scripted, // one was asked for, but the route scripts its own: a note says so
 };
+
+// The scripted train ahead moved by the lead drawn: the times rewritten, or why not.
+struct pretrain_move {
+  std::vector<text_edit> edits;
+  std::string why_not;  // empty when the times move
+  double position = 0;  // the first point, where the lead is given
+  std::int64_t time = 0;  // when the scripted train passes it now
+  double due = 0;       // when the player is due there
+};
+
+// Whether the lead can move the route's scripted train ahead, and why not; empty for a
+// route that scripts none.
+std::optional<std::string> pretrain_obstacle(const route_survey& survey);
+
+// The times of the scripted train ahead moved so that it passes its first point lead
+// seconds before the player is due there.
+pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead);
 
 // The copy of a route in its format with the values drawn, over its text: a UTF-16 route is
 // rewritten as the UTF-8 it decodes to and written back as UTF-16.
 route_copier copier_for(route_format format, const std::string& route_name,
-                        const traffic_parameters& values, train_plan plan);
+                        const traffic_parameters& values, train_plan plan,
+                        const route_survey& survey);
 
 }  // namespace trackdice

@@ -50,33 +50,14 @@ std::vector<std::uint64_t> line_numbers(byte_source& route,
 }  // namespace
 
 void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
-                           const csv_route_findings& found) {
+                           const csv_route_findings& found, bool train_added) {
   const std::string quoted = "\"" + shown_text(route_name) + "\"";
-  if (found.pretrain) {
-    write_line(notes, "note: " + quoted +
-                          " runs its train ahead by Track.PreTrain, which the lead and the "
-                          "train type you chose do not change.");
-  }
   for (std::size_t k = 0; k < kCsvCommands.size(); ++k) {
-    if (found.replaced[k] || found.left_keys[k] || found.train_added) continue;
+    if (found.replaced[k] || found.left_keys[k] || train_added) continue;
     if (k == static_cast<std::size_t>(csv_key::interval) && found.pretrain) continue;
     write_line(notes, "note: " + quoted + " has no " + std::string(kCsvCommands[k]) +
                           " command, so " + std::string(kAnswers[k]) +
                           " you chose changes nothing in random.csv.");
-  }
-  if (found.train_added) {
-    write_line(notes, "note: " + quoted +
-                          " had no train ahead: random.csv begins with Train.Interval and "
-                          "Train.Velocity lines that add one.");
-  }
-  if (found.trains_ahead > 1) {
-    write_line(notes, "note: " + quoted + " ran " + std::to_string(found.trains_ahead) +
-                          " trains ahead; random.csv runs one, at the lead you chose.");
-  }
-  if (found.includes) {
-    write_line(notes, "note: " + quoted +
-                          " takes in other files with $Include, which may set the train ahead "
-                          "and are not rewritten.");
   }
   if (found.conditions) {
     write_line(notes, "note: " + quoted +

@@ -10,11 +10,10 @@
 
 namespace trackdice {
 
-// A note for each command the route does not have; for a route whose train ahead is
-// scripted with Track.PreTrain, for several trains ahead made one, for $Include files
-// and for $If.
+// A note for each command the route does not have (but those of a train ahead added to it,
+// or one Track.PreTrain scripts), and for $If.
 void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
-                           const csv_route_findings& found);
+                           const csv_route_findings& found, bool train_added);
 
 // A note for each expression that may set the train ahead but was left as it is (the
 // first kLeftKept, then how many more). The route is read again from its start, as far as

@@ -29,21 +29,16 @@ TEST(CsvNotes, TellWhatTheRouteLacksAndHolds) {
        "note: \"r.csv\" has no Train.Velocity command, so the train type you chose changes "
        "nothing in random.csv.\r\n"
        "note: \"r.csv\" has no Train.Acceleration command, so the acceleration you chose "
-       "changes nothing in random.csv.\r\n"
-       "note: \"r.csv\" ran 2 trains ahead; random.csv runs one, at the lead you chose.\r\n"},
+       "changes nothing in random.csv.\r\n"},
       {"$Include(x.csv)\r\nWith Track\r\n.PreTrain 09.0300\r\nTrain.Velocity 1,"
        "Train.Acceleration 1\r\n$If(1),$EndIf\r\n",
-       "note: \"r.csv\" runs its train ahead by Track.PreTrain, which the lead and the train "
-       "type you chose do not change.\r\n"
-       "note: \"r.csv\" takes in other files with $Include, which may set the train ahead and "
-       "are not rewritten.\r\n"
        "note: \"r.csv\" chooses some of its commands with $If, so random.csv may not apply "
        "every value you chose.\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.route);
     std::ostringstream notes;
-    write_csv_route_notes(notes, "r.csv", findings_of(r.route));
+    write_csv_route_notes(notes, "r.csv", findings_of(r.route), false);
     EXPECT_EQ(notes.str(), r.notes);
   }
 }

@@ -77,8 +77,29 @@ struct scan_state {
   bool quiet = true;          // names that begin with a dot cannot matter
   bool ended = false;         // a Ctrl-Z was met
   std::uint64_t block_offset = 0;
+  const std::vector<text_edit>* edits = nullptr;
+  std::size_t next_edit = 0;
   csv_route_findings findings;
 };
+
+// The held expression with the edits that fall inside it made.
+std::string edited(scan_state& scan) {
+  const std::vector<text_edit>& edits = *scan.edits;
+  const std::uint64_t end = scan.held_offset + scan.held.size();
+  while (scan.next_edit < edits.size() && edits[scan.next_edit].offset < scan.held_offset) {
+    ++scan.next_edit;  // in an expression too long to hold
+  }
+  std::string text;
+  std::size_t from = 0;
+  for (; scan.next_edit < edits.size() && edits[scan.next_edit].offset < end; ++scan.next_edit) {
+    const text_edit& edit = edits[scan.next_edit];
+    auto at = static_cast<std::size_t>(edit.offset - scan.held_offset);
+    if (at < from || at + edit.length > scan.held.size()) continue;
+    text += scan.held.substr(from, at - from) + edit.text;
+    from = at + edit.length;
+  }
+  return text + scan.held.substr(from);
+}
 
 void note_left(scan_state& scan, left_reason reason) {
   if (scan.findings.left.size() < kLeftKept) {
@@ -154,7 +175,7 @@ std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts)
       return held;
     case name_kind::pretrain:
       scan.findings.pretrain = true;
-      return held;
+      return edited(scan);
     case name_kind::directive: {
       std::string_view directive = std::string_view(full).substr(0, full.find('('));
       if (directive == "$include") {
@@ -402,7 +423,8 @@ namespace {
 // which is all a check before the questions needs to know.
 result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte_sink& output,
                                                         const traffic_parameters& values,
-                                                        std::size_t block_size, bool add_train,
+                                                        std::size_t block_size,
+                                                        const std::vector<text_edit>& edits,
                                                         bool stop_at_train) {
   std::array<std::string, 3> texts;
   for (std::size_t k = 0; k < texts.size(); ++k) {
@@ -413,15 +435,8 @@ result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte
   block_output out(output, 2 * block_size + kHeldExpression + 64,
                    std::min(kCsvWriteUnit, block_size));
   scan_state scan;
+  scan.edits = &edits;
   csv_copier copier(scan, out, texts);
-  bool train_due = add_train;
-  auto add_train_lines = [&] {
-    train_due = false;
-    scan.findings.train_added = true;
-    scan.last = '\n';  // what is written last ends a line
-    return put_copied(out, "Train.Interval " + texts[2] + std::string(kLineEnd) + "Train.Velocity " +
-                   texts[0] + std::string(kLineEnd));
-  };
   for (;;) {
     result<std::size_t> got = route.read(block.get(), block_size);
     if (!got.ok()) {
@@ -431,28 +446,13 @@ result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte
     if (*got == 0) break;
     const char* begin = block.get();
     std::size_t size = *got;
-    if (train_due) {
-      // After the byte-order mark, which must stay first.
-      std::size_t mark = 0;
-      while (mark < size && scan.mark_seen + mark < kByteOrderMark.size() &&
-             begin[mark] == kByteOrderMark[scan.mark_seen + mark]) {
-        ++mark;
-      }
-      if (!copier.block(begin, begin + mark) || !out.release()) break;
-      begin += mark;
-      size -= mark;
-      scan.block_offset += mark;
-      if (size == 0 && scan.mark_seen < kByteOrderMark.size()) continue;
-      if (!add_train_lines()) break;
-    }
     // The output refers into the block, which the next read overwrites.
     if (!copier.block(begin, begin + size) || !out.release()) break;
     scan.block_offset += size;
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
     if (stop_at_train && has_csv_train_ahead(scan.findings)) break;
   }
-  if (!out.status().ok() || (train_due && !add_train_lines()) || !copier.finish() ||
-      !out.flush()) {
+  if (!out.status().ok() || !copier.finish() || !out.flush()) {
     return copy_failure{false, out.status().error()};
   }
   return std::move(scan.findings);
@@ -463,14 +463,14 @@ result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte
 result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
                                                             const traffic_parameters& values,
                                                             std::size_t block_size,
-                                                            bool add_train) {
-  return copy_csv_route(route, output, values, block_size, add_train, false);
+                                                            const std::vector<text_edit>& edits) {
+  return copy_csv_route(route, output, values, block_size, edits, false);
 }
 
 result<csv_route_findings, copy_failure> scan_csv_train_ahead(byte_source& route,
                                                               std::size_t block_size) {
   discarding_sink nowhere;
-  return copy_csv_route(route, nowhere, traffic_parameters{}, block_size, false, true);
+  return copy_csv_route(route, nowhere, traffic_parameters{}, block_size, {}, true);
 }
 
 }  // namespace trackdice

@@ -11,6 +11,7 @@
 
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
+#include "io/text_edit.h"
 
 namespace trackdice {
 
@@ -50,7 +51,6 @@ struct csv_route_findings {
   bool pretrain = false;           // Track.PreTrain scripts a train ahead
   bool includes = false;           // $Include: other files, not rewritten, may set it
   bool conditions = false;         // $If: commands may or may not apply
-  bool train_added = false;        // the interval and speed went in as the first lines
   std::vector<left_expression> left;  // the first kLeftKept, in route order
   std::size_t left_count = 0;         // all of them
 
@@ -64,13 +64,11 @@ std::string csv_value_text(csv_key key, const traffic_parameters& values);
 // convention of RW routes: an LF gains a CR in front unless it has one, a last line
 // without a line end gets one, and reading stops at a Ctrl-Z. Only an expression that may
 // set the train ahead is held, and only up to kHeldExpression bytes, so memory stays the
-// same whatever the route. With add_train, `Train.Interval N` and `Train.Velocity S` go
-// in as the first lines (after a UTF-8 byte-order mark): the caller decides, from the
-// findings of an earlier pass, that the route has no train ahead.
-result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
-                                      const traffic_parameters& values,
-                                      std::size_t block_size = kCsvBlockSize,
-                                      bool add_train = false);
+// same whatever the route. The edits (times of a scripted train ahead, in route order)
+// are made in the PreTrain commands that hold them.
+result<csv_route_findings, copy_failure> rewrite_csv_stream(
+    byte_source& route, byte_sink& output, const traffic_parameters& values,
+    std::size_t block_size = kCsvBlockSize, const std::vector<text_edit>& edits = {});
 
 // Whether the route runs a train ahead: an interval command, rewritten or left.
 bool has_csv_train_ahead(const csv_route_findings& found);

@@ -17,10 +17,10 @@ const traffic_parameters kWritten{68, 11, 272};
 const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCsvBlockSize};
 
 result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written, std::size_t block_size,
-                           bool add_train = false) {
+                           const std::vector<text_edit>& edits = {}) {
   memory_source source(route);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, block_size, add_train);
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, block_size, edits);
   EXPECT_TRUE(copied.ok());
   written = sink.text();
   return copied;
@@ -168,25 +168,26 @@ TEST(RewriteCsv, KeepsTheFirstLeftExpressionsAndCountsTheRest) {
   EXPECT_EQ(copied->left[4].offset, 4u * 24u);
 }
 
-TEST(RewriteCsv, AddsTheTrainAheadAsTheFirstLines) {
-  struct row {
-    std::string route;
+TEST(RewriteCsv, MakesEditsInThePreTrainCommandsThatHoldThem) {
+  // Edits at the offsets of the times; one that falls in no PreTrain is not made.
+  const std::string route =
+      "With Track\n100,.PreTrain 09.0300,.Rail 1;2\r\n200,Track.PreTrain(9.05)\n300,.Rail 0900\n";
+  auto at = [&](std::string_view text, std::size_t from = 0) {
+    return static_cast<std::uint64_t>(route.find(text, from));
+  };
+  const std::vector<text_edit> edits = {
+      {at("09.0300"), 7, "08.5830"},
+      {at("9.05"), 4, "09.00"},
+      {at("0900"), 4, "0800"},
+  };
+  for (std::size_t block_size : kBlockSizes) {
+    SCOPED_TRACE(block_size);
     std::string written;
-  };
-  const std::vector<row> rows = {
-      {"With Route\n", "Train.Interval 272\r\nTrain.Velocity 68\r\nWith Route\r\n"},
-      {"", "Train.Interval 272\r\nTrain.Velocity 68\r\n"},
-      {"\xEF\xBB\xBF;x\r\n", "\xEF\xBB\xBFTrain.Interval 272\r\nTrain.Velocity 68\r\n;x\r\n"},
-      {"\xEF\xBB\xBF", "\xEF\xBB\xBFTrain.Interval 272\r\nTrain.Velocity 68\r\n"},
-  };
-  for (const row& r : rows) {
-    for (std::size_t block_size : kBlockSizes) {
-      SCOPED_TRACE(testing::Message() << r.route << " in blocks of " << block_size);
-      std::string written;
-      result<csv_route_findings, copy_failure> copied = rewrite(r.route, written, block_size, true);
-      EXPECT_EQ(written, r.written);
-      EXPECT_TRUE(copied->train_added);
-    }
+    result<csv_route_findings, copy_failure> copied = rewrite(route, written, block_size, edits);
+    EXPECT_EQ(written,
+              "With Track\r\n100,.PreTrain 08.5830,.Rail 1;2\r\n200,Track.PreTrain(09.00)\r\n"
+              "300,.Rail 0900\r\n");
+    EXPECT_TRUE(copied->pretrain);
   }
 }
 

@@ -95,6 +95,8 @@ struct scan_state {
   bool description = true;  // no line has ended the route's description yet
   section_name section = section_name::other;
   bool section_seen = false;
+  bool keep_description = false;  // the description's lines are copied as they are
+  std::uint64_t description_end = 0;
   bool in_first_train = false;
   std::uint64_t first_section = 0;
   std::uint64_t train_end = 0;
@@ -215,6 +217,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
           scan.addition_due = false;
         }
         scan.key = key_of_first_letter(*p);
+        if (scan.keep_description && scan.line_offset < scan.description_end) scan.key = kNoKey;
         if (scan.key == kNoKey) {
           scan.part = needs_a_look(*p) || scan.every_line() ? line_part::watched : line_part::body;
           start_watch(scan);
@@ -392,6 +395,7 @@ namespace {
 result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& output,
                                                 const traffic_parameters& values,
                                                 const train_addition& addition,
+                                                const route_edits& edits,
                                                 std::size_t block_size, bool stop_at_train) {
   written_lines lines;
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
@@ -410,6 +414,11 @@ result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& o
   block_output out(output, 2 * block_size, std::min(kWriteUnit, block_size));
   scan_state scan;
   scan.addition_waiting = adding;
+  scan.keep_description = edits.description_ends;
+  scan.description_end = edits.description_end;
+  std::size_t next_edit = 0;
+  std::uint64_t skipping = 0;  // bytes an edit replaced, still to come
+  auto failed_write = [&] { return copy_failure{false, out.status().error()}; };
   for (;;) {
     result<std::size_t> got = route.read(block.get(), block_size);
     if (!got.ok()) {
@@ -419,23 +428,43 @@ result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& o
     if (*got == 0) break;
     const char* begin = block.get();
     const char* end = begin + *got;
-    // The train ahead's keys are due from their place on: the block is taken in two.
-    if (scan.addition_waiting && addition.at - scan.block_offset < *got) {
-      const char* place = begin + (addition.at - scan.block_offset);
-      if (!rewrite_block(scan, begin, place, lines, out)) {
-        return copy_failure{false, out.status().error()};
+    // The block is taken in pieces at the places where the train ahead's keys are due and
+    // where an edit begins.
+    while (begin < end && !scan.ended) {
+      if (skipping > 0) {
+        std::size_t passed = static_cast<std::size_t>(
+            std::min<std::uint64_t>(skipping, static_cast<std::uint64_t>(end - begin)));
+        begin += passed;
+        scan.block_offset += passed;
+        skipping -= passed;
+        continue;
       }
-      if (!out.release()) return copy_failure{false, out.status().error()};
-      scan.block_offset += static_cast<std::uint64_t>(place - begin);
+      const auto left = static_cast<std::uint64_t>(end - begin);
+      std::uint64_t cut = left;
+      bool at_addition = scan.addition_waiting && addition.at - scan.block_offset < cut;
+      if (at_addition) cut = addition.at - scan.block_offset;
+      bool at_edit = next_edit < edits.edits.size() &&
+                     edits.edits[next_edit].offset - scan.block_offset < cut;
+      if (at_edit) {
+        cut = edits.edits[next_edit].offset - scan.block_offset;
+        at_addition = false;
+      }
+      const char* place = begin + cut;
+      // The output refers into the block, which the next read overwrites.
+      if (!rewrite_block(scan, begin, place, lines, out) || !out.release()) return failed_write();
+      scan.block_offset += cut;
       begin = place;
-      scan.addition_waiting = false;
-      scan.addition_due = true;
+      if (scan.ended) break;
+      if (at_addition) {
+        scan.addition_waiting = false;
+        scan.addition_due = true;
+      } else if (at_edit) {
+        const text_edit& edit = edits.edits[next_edit++];
+        if (scan.part != line_part::replaced && !out.put(edit.text)) return failed_write();
+        skipping = edit.length;
+      }
     }
-    // The output refers into the block, which the next read overwrites.
-    if ((!scan.ended && !rewrite_block(scan, begin, end, lines, out)) || !out.release()) {
-      return copy_failure{false, out.status().error()};
-    }
-    scan.block_offset += static_cast<std::uint64_t>(end - begin);
+    if (!out.release()) return failed_write();
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
     if (stop_at_train && has_train_ahead(scan.findings)) break;
   }
@@ -459,25 +488,35 @@ result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& o
 result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
                                                     const traffic_parameters& values,
                                                     std::size_t block_size) {
-  return copy_route(route, output, values, train_addition{}, block_size, false);
+  return copy_route(route, output, values, train_addition{}, route_edits{}, block_size, false);
 }
 
 result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
                                                     const traffic_parameters& values,
                                                     const train_addition& addition,
                                                     std::size_t block_size) {
-  return copy_route(route, output, values, addition, block_size, false);
+  return copy_route(route, output, values, addition, route_edits{}, block_size, false);
+}
+
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    const train_addition& addition,
+                                                    const route_edits& edits,
+                                                    std::size_t block_size) {
+  return copy_route(route, output, values, addition, edits, block_size, false);
 }
 
 result<route_findings, copy_failure> scan_route(byte_source& route, std::size_t block_size) {
   discarding_sink nowhere;
-  return copy_route(route, nowhere, traffic_parameters{}, train_addition{}, block_size, false);
+  return copy_route(route, nowhere, traffic_parameters{}, train_addition{}, route_edits{}, block_size,
+                    false);
 }
 
 result<bool, copy_failure> runs_train_ahead(byte_source& route, std::size_t block_size) {
   discarding_sink nowhere;
   route_findings found =
-      TRY(copy_route(route, nowhere, traffic_parameters{}, train_addition{}, block_size, true));
+      TRY(copy_route(route, nowhere, traffic_parameters{}, train_addition{}, route_edits{},
+                     block_size, true));
   return has_train_ahead(found);
 }
 

@@ -13,6 +13,7 @@
 
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
+#include "io/text_edit.h"
 
 namespace trackdice {
 
@@ -69,6 +70,17 @@ struct train_addition {
   std::uint64_t at = 0;       // before the first line that begins here or later, else at the end
 };
 
+// What a copy changes besides the line rules and an added train ahead.
+struct route_edits {
+  // Where the line that ends the route's description begins, when one does: the lines in
+  // front of it are shown in the simulator's menu and never read as commands, so they are
+  // copied as they are.
+  bool description_ends = false;
+  std::uint64_t description_end = 0;
+  // Bytes replaced where they stand (times of a scripted train ahead), in route order.
+  std::vector<text_edit> edits;
+};
+
 // The keys a route lacks, from the findings of a complete scan_route, to give it a train
 // ahead: none when it has one already; otherwise each key no line begins with, at the end
 // of its [Train] section, or in a [Train] section of their own before its first section
@@ -86,6 +98,11 @@ result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sin
 result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
                                                     const traffic_parameters& values,
                                                     const train_addition& addition,
+                                                    std::size_t block_size = kRewriteBlockSize);
+result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
+                                                    const traffic_parameters& values,
+                                                    const train_addition& addition,
+                                                    const route_edits& edits,
                                                     std::size_t block_size = kRewriteBlockSize);
 
 // Reads the whole route by the same rules and writes nothing: what the route has, before

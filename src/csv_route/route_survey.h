@@ -1,0 +1,70 @@
+// A look at a whole route before the questions, read as the simulator reads it: RW lines
+// become the same expressions as CSV ones there, so one reading serves both formats. It
+// finds whether and where the train ahead is set (the files the route takes in with
+// $Include too), the end of an RW route's description, and the scripted train ahead
+// (PreTrain) with the stations that time the player.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dice/lead_timetable.h"
+#include "io/byte_stream.h"
+#include "io/result.h"
+
+namespace trackdice {
+
+enum class route_syntax { rw, csv };
+
+// Included files nested deeper than this are not read.
+inline constexpr int kIncludeDepth = 8;
+
+// Opens a file that a route takes in, by its name as written in the route's text, read
+// from the folder of the file that takes it in (`from`, itself such a name or the route's
+// own); its text comes out as a route's does. The name it was found under, for nested
+// ones, goes into found_as.
+using include_opener = std::function<result<std::unique_ptr<byte_source>>(
+    const std::string& from, const std::string& name, std::string& found_as)>;
+
+// One point of a scripted train ahead.
+struct pretrain_point {
+  double position = 0;     // metres
+  std::int64_t time = 0;   // seconds; 0 where the simulator would not read it
+  bool readable = false;   // a time the simulator reads, with no directive in it
+  bool drawn = false;      // made by a directive, such as $Rnd, at every load
+  bool in_route = false;   // in the route's own text, not in a file it takes in
+  std::uint64_t offset = 0;  // where the time's text stands in the route's text
+  std::string text;          // the time as written
+};
+
+struct route_survey {
+  bool interval = false;           // an interval command: a train ahead runs
+  bool interval_included = false;  // one stands in a file the route takes in
+  bool interval_made = false;      // one's value is made by a directive
+  bool speed = false;
+  bool speed_included = false;
+  bool speed_made = false;
+  bool acceleration = false;
+  std::size_t trains_ahead = 0;   // by the values of the last interval command
+  std::size_t trains_behind = 0;  // (negative values)
+  bool description_ended = false;      // RW: a line ends the description, at
+  std::uint64_t description_end = 0;   // this offset
+  bool train_section = false;          // RW: a [Train] section
+  std::uint64_t train_keys_at = 0;     // RW: where added train keys go (see route_rewriter)
+  std::vector<pretrain_point> pretrain;  // in track order
+  std::vector<timed_station> stations;   // in track order
+  std::vector<std::string> missing_includes;  // as written, the first few
+  bool includes_too_deep = false;
+  bool includes = false;
+};
+
+// Reads route (the route's text, named route_name) to its end or a Ctrl-Z. Memory stays
+// bounded: a line is looked at only as far as its first 64 KiB.
+result<route_survey> survey_route(byte_source& route, const std::string& route_name,
+                                  route_syntax syntax, const include_opener& open_include);
+
+}  // namespace trackdice
