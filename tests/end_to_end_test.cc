@@ -748,6 +748,37 @@ TEST(EndToEnd, TheListOffersCsvRoutesAndWritesRandomCsvForThem) {
   }
 }
 
+// On the list's path a CSV route gets a train ahead from --add-train as an RW route does,
+// and without it is rewritten as it is, with no question asked.
+TEST(EndToEnd, AddTrainGivesAListedCsvRouteATrainAhead) {
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string rewritten;
+  };
+  const std::string kept = "With Train\r\n.Velocity 68\r\n";
+  const std::vector<row> rows = {
+      {"--add-train",
+       {"--seed", "1", "--add-train"},
+       "Train.Interval 272\r\nTrain.Velocity 68\r\n" + kept},
+      {"without it", {"--seed", "1"}, kept},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    write_file(dir.path / "filelist.txt", "line.csv\r\n");
+    write_file(dir.path / "line.csv", "With Train\r\n.Velocity 40\r\n");
+    run_options options;
+    options.arguments = r.arguments;
+    options.input = "1 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output,
+              menu_text({"line.csv"}) + kRoutePrompt + kQuestions + completion_for("random.csv"));
+    EXPECT_EQ(read_file(dir.path / "random.csv"), r.rewritten);
+  }
+}
+
 TEST(EndToEnd, RefusesToReadRandomCsvItselfFromTheList) {
   scratch_directory dir;
   write_file(dir.path / "filelist.txt", "random.csv\r\n");
