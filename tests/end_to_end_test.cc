@@ -688,6 +688,139 @@ TEST(EndToEnd, ControlBytesInANameAreShownEscapedAndTheNameIsOpenedAsItIs) {
   }
 }
 
+// Seed 1 with the answers 1, 1 and 1 draws 68 km/h, 1.1 and 272 s. The RW route's lines
+// begin with its keys; the CSV route's commands do not, so the RW rules would leave them as
+// they are and only the CSV rules make the rewritten text.
+const std::string kListedRwRoute = "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=300\r\n";
+const std::string kListedRwRewritten =
+    "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
+const std::string kListedCsvRoute =
+    "With Train\r\n.Interval 120\r\ntrain.velocity(60)\r\nTRAIN.ACCELERATION 0.5\n";
+const std::string kListedCsvRewritten =
+    "With Train\r\n.Interval 272\r\ntrain.velocity(68)\r\nTRAIN.ACCELERATION 1.1\r\n";
+const std::string kEarlierRw = "an earlier random.rw\r\n";
+const std::string kEarlierCsv = "an earlier random.csv\r\n";
+
+// The list offers lines ending in ".csv" in any case besides those holding ".rw", and each
+// choice is rewritten by its own format's rules into its own output here.
+TEST(EndToEnd, TheListOffersCsvRoutesAndWritesRandomCsvForThem) {
+  const std::string list =
+      "a.rw\r\nB.CSV\r\nc.csv\r\nnotes.txt\r\nROUTE.RW\r\nold.rw.bak\r\nd.csv.bak\r\n"
+      "x.rw.csv\r\n";
+  const std::vector<std::string> menu = {"a.rw", "B.CSV", "c.csv", "old.rw.bak", "x.rw.csv"};
+  struct row {
+    const char* name;
+    std::string choice;
+    std::string output_file;
+    std::string rewritten;
+  };
+  const std::vector<row> rows = {
+      {"rw", "1", "random.rw", kListedRwRewritten},
+      {"csv in capitals", "2", "random.csv", kListedCsvRewritten},
+      {"csv", "3", "random.csv", kListedCsvRewritten},
+      {"holding .rw with another extension: rw", "4", "random.rw", kListedRwRewritten},
+      {"ending in .csv though holding .rw: csv", "5", "random.csv", kListedCsvRewritten},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    write_file(dir.path / "filelist.txt", list);
+    for (const char* name : {"a.rw", "old.rw.bak", "ROUTE.RW"}) {
+      write_file(dir.path / name, kListedRwRoute);
+    }
+    for (const char* name : {"B.CSV", "c.csv", "d.csv.bak", "x.rw.csv"}) {
+      write_file(dir.path / name, kListedCsvRoute);
+    }
+    write_file(dir.path / "random.rw", kEarlierRw);
+    write_file(dir.path / "random.csv", kEarlierCsv);
+    run_options options;
+    options.arguments = {"--seed", "1"};
+    options.input = r.choice + " 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output,
+              menu_text(menu) + kRoutePrompt + kQuestions + completion_for(r.output_file));
+    EXPECT_EQ(run.errors, host_lines(seed_note(1)));
+    EXPECT_EQ(read_file(dir.path / r.output_file), r.rewritten);
+    const bool csv = r.output_file == "random.csv";
+    EXPECT_EQ(read_file(dir.path / (csv ? "random.rw" : "random.csv")),
+              csv ? kEarlierRw : kEarlierCsv);
+    EXPECT_EQ(read_file(dir.path / menu[std::stoul(r.choice) - 1]),
+              csv ? kListedCsvRoute : kListedRwRoute);
+  }
+}
+
+// On the list's path a CSV route gets a train ahead from --add-train as an RW route does,
+// and without it is rewritten as it is, with no question asked.
+TEST(EndToEnd, AddTrainGivesAListedCsvRouteATrainAhead) {
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string rewritten;
+  };
+  const std::string kept = "With Train\r\n.Velocity 68\r\n";
+  const std::vector<row> rows = {
+      {"--add-train",
+       {"--seed", "1", "--add-train"},
+       kept + "Train.Interval 272\r\nTrain.Velocity 68\r\n"},
+      {"without it", {"--seed", "1"}, kept},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    write_file(dir.path / "filelist.txt", "line.csv\r\n");
+    write_file(dir.path / "line.csv", "With Train\r\n.Velocity 40\r\n");
+    run_options options;
+    options.arguments = r.arguments;
+    options.input = "1 1 1 1\n";
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output,
+              menu_text({"line.csv"}) + kRoutePrompt + kQuestions + completion_for("random.csv"));
+    EXPECT_EQ(read_file(dir.path / "random.csv"), r.rewritten);
+  }
+}
+
+TEST(EndToEnd, RefusesToReadRandomCsvItselfFromTheList) {
+  scratch_directory dir;
+  write_file(dir.path / "filelist.txt", "random.csv\r\n");
+  write_file(dir.path / "random.csv", kEarlierCsv);
+  tool_run run = answer_with(dir.path, "1 1 1 1\n");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, menu_text({"random.csv"}) + kRoutePrompt +
+                            "Route file \"random.csv\" is the output file random.csv itself - "
+                            "choose another route.\r\n");
+  EXPECT_EQ(read_file(dir.path / "random.csv"), kEarlierCsv);
+}
+
+// With nothing to offer, standard output gives the menu's advice as it always has, and one
+// line on standard error tells the way that needs no list.
+TEST(EndToEnd, NothingToOfferTellsTheDirectWayOnStandardError) {
+  struct row {
+    const char* name;
+    std::optional<std::string> list;  // none: no filelist.txt
+    std::string output;
+  };
+  const std::string advice = kMenuHeader + "\r\n" + kNoRoutesAdvice;
+  const std::vector<row> rows = {
+      {"no list", std::nullopt, kNoListFile},
+      {"an empty list", "", advice},
+      {"no route in the list", "notes.txt\r\nROUTE.RW\r\nline.csv.bak\r\nline.csvx\r\n", advice},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    if (r.list) write_file(dir.path / "filelist.txt", *r.list);
+    write_file(dir.path / "random.rw", kEarlierRw);
+    tool_run run = answer_with(dir.path, "1 1 1 1\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, r.output);
+    EXPECT_EQ(run.errors, host_lines(kDirectWayNote));
+    EXPECT_EQ(read_file(dir.path / "random.rw"), kEarlierRw);
+    EXPECT_FALSE(fs::exists(dir.path / "random.csv"));
+  }
+}
+
 TEST(EndToEnd, PeakMemoryStaysSmallOnAHalfGibibyteLine) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers' own memory would be measured";

@@ -49,6 +49,32 @@ TEST(RoutescanEndToEnd, ListsTheRouteFilesForTrackdice) {
                                  kQuestions + kCompletion);
 }
 
+// CSV routes, named in any case, are listed in one order with the RW ones, and trackdice
+// writes random.csv for one chosen from that list.
+TEST(RoutescanEndToEnd, ListsCsvRoutesAmongTheRest) {
+  scratch_directory dir;
+  const std::string csv_route = "Train.Interval 120\r\nTrain.Velocity 60\r\n";
+  for (const char* name : {"x.rw.csv", "c.csv", "a.rw", "B.CSV", "Random.CSV", "d.csv.bak"}) {
+    write_file(dir.path / name, csv_route);
+  }
+  tool_run run = scan(dir.path);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.output, "Listed 4 route files in filelist.txt - trackdice can now be run.\r\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"), "a.rw\r\nB.CSV\r\nc.csv\r\nx.rw.csv\r\n");
+
+  run_options answers;
+  answers.arguments = {"--seed", "1"};
+  answers.input = "2 1 1 1\n";
+  tool_run dialogue = run_tool(dir.path, answers);
+  EXPECT_EQ(dialogue.exit_status, 0);
+  EXPECT_EQ(dialogue.output, menu_text({"a.rw", "B.CSV", "c.csv", "x.rw.csv"}) + kRoutePrompt +
+                                 kQuestions + completion_for("random.csv"));
+  // Seed 1 with the answers 1, 1 and 1 draws 68 km/h and 272 s.
+  EXPECT_EQ(read_file(dir.path / "random.csv"), "Train.Interval 272\r\nTrain.Velocity 68\r\n");
+  EXPECT_FALSE(fs::exists(dir.path / "random.rw"));
+}
+
 TEST(RoutescanEndToEnd, SortsAsExplorerAndSaysWhereTheFiftyEnd) {
   struct row {
     const char* name;
@@ -127,7 +153,8 @@ TEST(RoutescanEndToEnd, SaysWhenThereIsOnlyOneRouteOrNone) {
   const std::vector<row> rows = {
       {"none",
        {"readme.txt"},
-       "No route files (names holding \".rw\") found here - filelist.txt is empty.\r\n",
+       "No route files (names holding \".rw\" or ending in \".csv\") found here - filelist.txt "
+       "is empty.\r\n",
        ""},
       {"one, and one in capitals",
        {"only.rw", "OTHER.RW"},

@@ -1,6 +1,7 @@
 #include "app/dialogue.h"
 
 #include <memory>
+#include <string_view>
 
 #include "app/route_files.h"
 #include "app/route_formats.h"
@@ -8,7 +9,6 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "dice/generator.h"
-#include "io/file_names.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
 
@@ -22,16 +22,29 @@ struct chosen_route {
   std::string output_name;
 };
 
-or_end<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out) {
+// Told on standard error when the list has nothing to offer, whose advice on standard
+// output is the menu's own: a route can be rewritten without any list.
+constexpr std::string_view kDirectWayNote =
+    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
+    "folder), or drop it on trackdice.exe.";
+
+or_end<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
+                            std::ostream& notes) {
   if (request.route) {
     // The command line lets only routes of a known format through.
     route_format format = route_format_of(*request.route).value_or(route_format::rw);
     return chosen_route{*request.route, format, name_beside(*request.route, output_file_of(format))};
   }
-  // The list offers RW routes (names holding ".rw"), written to random.rw here.
-  route_list routes = TRY(load_route_list(out));
-  std::string name = TRY(choose_route(routes, in, out));
-  return chosen_route{name, route_format::rw, kOutputFile};
+  or_end<route_list> routes = load_route_list(out);
+  if (!routes.ok() && routes.error() == run_end::advised) write_line(notes, kDirectWayNote);
+  route_list offered = TRY(std::move(routes));
+  std::string name = TRY(choose_route(offered, in, out));
+  // The list offers RW routes (names holding ".rw") and CSV routes (names ending in ".csv"),
+  // told apart as on the command line: a name ending in ".csv" is CSV even when it holds
+  // ".rw", and a name holding ".rw" with another extension ("old.rw.bak") is RW. The output
+  // goes here, random.rw or random.csv.
+  route_format format = route_format_of(name).value_or(route_format::rw);
+  return chosen_route{name, format, output_file_of(format)};
 }
 
 // Reads the route and what it takes in, before the questions: what it holds of a train
@@ -81,7 +94,7 @@ or_end<train_plan> plan_train(const run_request& request, const route_survey& su
 run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, std::uint32_t seed,
                      const run_request& request) {
   generator random = seeded_generator(seed);
-  chosen_route route = TRY(choose(request, in, out));
+  chosen_route route = TRY(choose(request, in, out, notes));
   route_files files = TRY(open_route_files(route.name, route.output_name, out));
   route_survey survey = TRY(look_at_route(files, route.format, out));
   write_scripted_note(notes, route.name, survey);

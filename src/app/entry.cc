@@ -20,12 +20,13 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::string_view, 22> kTrackdiceHelp = {
+constexpr std::array<std::string_view, 23> kTrackdiceHelp = {
     "Usage: trackdice [OPTION]...",
     "  or:  trackdice [OPTION]... [--] ROUTE",
     "Makes the train ahead different on every run of a BVE route. In a route directory,",
-    "offers the routes listed in filelist.txt, asks which one to use and three questions",
-    "about the train ahead, and writes the route with the values drawn as random.rw.",
+    "offers the routes listed in filelist.txt (lines holding \".rw\" or ending in \".csv\"),",
+    "asks which one to use and three questions about the train ahead, and writes the route",
+    "with the values drawn as random.rw (random.csv for a .csv route) in that directory.",
     "Given ROUTE (a .rw or .csv file in any folder; on Windows, a route dropped on",
     "trackdice), asks the three questions and writes random.rw or random.csv beside it.",
     "",
@@ -45,12 +46,13 @@ constexpr std::array<std::string_view, 22> kTrackdiceHelp = {
     "the run, go to standard error.",
 };
 
-constexpr std::array<std::string_view, 11> kRoutescanHelp = {
+constexpr std::array<std::string_view, 12> kRoutescanHelp = {
     "Usage: routescan [OPTION]... [DIRECTORY]",
     "Writes filelist.txt in DIRECTORY (the current one by default): its route files (names",
-    "holding \".rw\"), sorted as Windows Explorer sorts them, for trackdice to offer. trackdice",
-    kWindowsHost ? "offers the first 50."
-                 : "offers the first 50. (This build sorts like Explorer for ASCII names.)",
+    "holding \".rw\", or ending in \".csv\" in any case), sorted as Windows Explorer sorts",
+    "them, for trackdice to offer. trackdice offers the first 50.",
+    kWindowsHost ? "Names are compared as Explorer itself compares them."
+                 : "This build sorts like Explorer for ASCII names.",
     "",
     "  -h, --help     show this help and exit",
     "      --version  show the version and exit",

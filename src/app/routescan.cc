@@ -37,7 +37,8 @@ run_end run_routescan(std::ostream& out, std::ostream& errors) {
     return fail(errors, std::string("cannot write ") + kRouteListFile, written.error());
   }
   if (scan.routes.empty()) {
-    write_line(out, std::string("No route files (names holding \".rw\") found here - ") +
+    write_line(out, std::string("No route files (names holding \".rw\" or ending in \".csv\") "
+                                "found here - ") +
                         kRouteListFile + " is empty.");
   } else {
     write_line(out, "Listed " + count_of(scan.routes.size(), "route file", "route files") + " in " +

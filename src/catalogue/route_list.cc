@@ -1,5 +1,6 @@
 #include "catalogue/route_list.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "console/ask_number.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
+#include "io/ascii.h"
 #include "io/file_names.h"
 #include "io/file_stream.h"
 #include "io/text_lines.h"
@@ -40,7 +42,11 @@ run_end report_unreadable_list(std::ostream& out, const std::error_code& error) 
 }  // namespace
 
 bool is_route_candidate(std::string_view name) {
-  return name.find(".rw") != std::string_view::npos;
+  constexpr std::string_view kCsvEnd = ".csv";
+  if (name.find(".rw") != std::string_view::npos) return true;
+  if (name.size() < kCsvEnd.size()) return false;
+  std::string_view end = name.substr(name.size() - kCsvEnd.size());
+  return std::ranges::equal(end, kCsvEnd, {}, ascii_lower);
 }
 
 or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {

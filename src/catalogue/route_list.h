@@ -18,8 +18,9 @@ inline constexpr std::size_t kRouteListCapacity = 50;
 // A longer line cannot name a file on any host: it is not offered.
 inline constexpr std::size_t kLongestListedName = 4096;
 
-// Whether the menu offers a listed name: it holds ".rw", in lower case, anywhere. routescan
-// lists by the same rule.
+// Whether the menu offers a listed name: an RW route holds ".rw", in lower case, anywhere
+// (so "old.rw.bak" is one and "ROUTE.RW" is not); a CSV route ends in ".csv", in any case,
+// as the simulator tells it by its extension. routescan lists by the same rule.
 bool is_route_candidate(std::string_view name);
 
 struct route_list {

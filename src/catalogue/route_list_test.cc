@@ -13,7 +13,7 @@
 namespace trackdice {
 namespace {
 
-TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
+TEST(ReadRouteList, OffersTheLinesThatHoldDotRwOrEndInDotCsv) {
   struct row {
     const char* name;
     std::string list;
@@ -38,6 +38,10 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRw) {
        "b.rw\n",
        {"a.rw"}},
       {"headings and blank lines", "Routes\n\n= list =\nmain.rw\n", {"main.rw"}},
+      {"csv at the end in any case, with rw in file order",
+       "b.CSV\na.rw\nc.csv\nd.Csv\nx.rw.csv\n",
+       {"b.CSV", "a.rw", "c.csv", "d.Csv", "x.rw.csv"}},
+      {"csv only at the end", "a.csv.bak\nb.csvx\nc.csv \ncsv\n.csv\nnotes.txt\n", {".csv"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -61,8 +61,8 @@ route_scan pick_routes(std::vector<std::string> file_names) {
   route_scan scan;
   for (std::string& name : file_names) {
     std::string lower = lower_case(name);
-    // On Windows any spelling of random.rw is trackdice's output file.
-    if (lower == kOutputFile) continue;
+    // On Windows any spelling of random.rw or random.csv is trackdice's output file.
+    if (lower == kOutputFile || lower == kCsvOutputFile) continue;
     if (is_route_candidate(name) && name.find_first_of("\r\n") != std::string::npos) {
       scan.unlistable.push_back(std::move(name));  // it would be read back as two lines
     } else if (is_route_candidate(name)) {

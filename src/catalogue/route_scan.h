@@ -25,8 +25,8 @@ struct route_scan {
 bool explorer_order(std::string_view a, std::string_view b);
 
 // Picks from the names of a directory's regular files those that trackdice's menu offers:
-// names holding ".rw", random.rw (trackdice's own output) left out, and those holding a
-// line end set apart.
+// names holding ".rw" or ending in ".csv" in any case (is_route_candidate), random.rw and
+// random.csv (trackdice's own outputs) left out, and those holding a line end set apart.
 route_scan pick_routes(std::vector<std::string> file_names);
 
 // Writes the names, one a line, as filelist.txt in the current directory. The list is

@@ -68,6 +68,15 @@ TEST(PickRoutes, OffersWhatTheMenuOffersInExplorerOrder) {
        {"randoms.rw"},
        0},
       {"no .rw at all", {"filelist.txt", "readme", "rw", ".r w"}, {}, 0},
+      {"csv in any case, sorted with the rest",
+       {"c.csv", "x.rw.csv", "B.CSV", "a.rw", "d.Csv"},
+       {"a.rw", "B.CSV", "c.csv", "d.Csv", "x.rw.csv"},
+       0},
+      {"csv only at the end", {"a.csv.bak", "b.csvx", "csv", "c.CSV.RW"}, {}, 1},
+      {"random.csv left out in any case",
+       {"random.csv", "RANDOM.CSV", "Random.Csv", "randoms.csv", "random.rw.csv"},
+       {"random.rw.csv", "randoms.csv"},
+       0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

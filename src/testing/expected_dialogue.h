@@ -72,6 +72,12 @@ inline const std::string kNoRoutesAdvice =
     "1) move 'routescan' to your route directory and execute it.\r\n"
     "2) move Trackdice to your route directory and execute it.\r\n";
 
+// The note on standard error when the list offers nothing; standard output is the advice
+// above as it always was.
+inline const std::string kDirectWayNote =
+    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
+    "folder), or drop it on trackdice.exe.\r\n";
+
 // The note on standard error after a completed run.
 inline std::string seed_note(std::uint32_t seed) {
   return "note: this run drew from seed " + std::to_string(seed) + "; 'trackdice --seed " +
