@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "console/console_lines.h"
@@ -86,6 +87,13 @@ bool set_elsewhere(const route_survey& survey) {
          survey.speed_made;
 }
 
+std::string clock_time(std::int64_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
 // The notes both formats share: trains ahead and behind, values written last, the
 // scripted train ahead, and the files the route takes in that are not there.
 void write_shared_notes(std::ostream& out, const std::string& name, const char* output_file,
@@ -117,7 +125,7 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
   if (!survey.pretrain.empty() && plan.moved.why_not.empty()) {
     write_line(out, "note: " + quoted + "'s scripted train ahead (PreTrain) now passes " +
                         std::to_string(std::lround(plan.moved.position)) + " m at " +
-                        write_route_time(plan.moved.time, "00.0000") + ", " +
+                        clock_time(plan.moved.time) + ", " +
                         std::to_string(std::lround(plan.moved.due - static_cast<double>(plan.moved.time))) +
                         " s before you are due there.");
   }
@@ -178,7 +186,12 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
   }
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
                      found = std::move(found)](std::ostream& out) {
-    if (plan.plan != train_plan::declined) write_missing_key_notes(out, name, found);
+    if (plan.plan != train_plan::declined) {
+      // The keys written at the end are no longer missing.
+      route_findings shown = found;
+      if (plan.values_last) shown.replaced[0] = shown.replaced[2] = true;
+      write_missing_key_notes(out, name, shown);
+    }
     write_added_train_note(out, name, found);
     write_shared_notes(out, name, kOutputFile, plan);
     if (found.lookalikes.empty()) return;
@@ -199,9 +212,12 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
       return copy_failure{false, written.error()};
     }
   }
-  return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add,
+  return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
                      found = std::move(found)](std::ostream& out) {
-    if (plan.plan != train_plan::declined) write_csv_route_notes(out, name, found, add);
+    if (plan.plan != train_plan::declined) {
+      bool interval_last = add || plan.values_last;
+      write_csv_route_notes(out, name, found, {last, add, interval_last});
+    }
     if (add) {
       write_line(out, "note: " + quoted_name(name) +
                           " had no train ahead: random.csv ends with Train.Interval and "

@@ -50,10 +50,11 @@ std::vector<std::uint64_t> line_numbers(byte_source& route,
 }  // namespace
 
 void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
-                           const csv_route_findings& found, bool train_added) {
+                           const csv_route_findings& found,
+                           const std::array<bool, 3>& written_last) {
   const std::string quoted = "\"" + shown_text(route_name) + "\"";
   for (std::size_t k = 0; k < kCsvCommands.size(); ++k) {
-    if (found.replaced[k] || found.left_keys[k] || train_added) continue;
+    if (found.replaced[k] || found.left_keys[k] || written_last[k]) continue;
     if (k == static_cast<std::size_t>(csv_key::interval) && found.pretrain) continue;
     write_line(notes, "note: " + quoted + " has no " + std::string(kCsvCommands[k]) +
                           " command, so " + std::string(kAnswers[k]) +

@@ -2,6 +2,7 @@
 // expect of it, in the words of the RW notes where the same note applies.
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 
@@ -10,10 +11,11 @@
 
 namespace trackdice {
 
-// A note for each command the route does not have (but those of a train ahead added to it,
-// or one Track.PreTrain scripts), and for $If.
+// A note for each command the route does not have (but those written at the end of the
+// copy, by csv_key, and the interval of a route that Track.PreTrain scripts), and for $If.
 void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
-                           const csv_route_findings& found, bool train_added);
+                           const csv_route_findings& found,
+                           const std::array<bool, 3>& written_last);
 
 // A note for each expression that may set the train ahead but was left as it is (the
 // first kLeftKept, then how many more). The route is read again from its start, as far as

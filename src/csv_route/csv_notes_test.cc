@@ -38,7 +38,7 @@ TEST(CsvNotes, TellWhatTheRouteLacksAndHolds) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.route);
     std::ostringstream notes;
-    write_csv_route_notes(notes, "r.csv", findings_of(r.route), false);
+    write_csv_route_notes(notes, "r.csv", findings_of(r.route), {});
     EXPECT_EQ(notes.str(), r.notes);
   }
 }
