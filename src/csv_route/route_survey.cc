@@ -240,7 +240,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   std::vector<std::string_view> arguments = arguments_of(argument_text, all.syntax);
   // $Rnd the copy rewrites with the rest of the value; other directives it cannot.
   bool made = has_unknown_directive(argument_text);
-  bool drawn = argument_text.find('$') != std::string_view::npos;
+  bool drawn = text.find('$') != std::string_view::npos;
   route_survey& survey = all.survey;
   switch (what) {
     case command::with:

@@ -1,0 +1,148 @@
+#include "csv_route/route_survey.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "io/memory_stream.h"
+
+namespace trackdice {
+namespace {
+
+// Included files from memory, by the name the route writes.
+struct included_files {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> opened;
+  include_opener opener() {
+    return [this](const std::string&, const std::string& name,
+                  std::string& found_as) -> result<std::unique_ptr<byte_source>> {
+      opened.push_back(name);
+      found_as = name;
+      auto file = files.find(name);
+      if (file == files.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
+      return std::unique_ptr<byte_source>(std::make_unique<memory_source>(file->second));
+    };
+  }
+};
+
+route_survey survey_of(const std::string& route, route_syntax syntax, included_files& files) {
+  memory_source source(route);
+  result<route_survey> survey = survey_route(source, "r", syntax, files.opener());
+  EXPECT_TRUE(survey.ok());
+  return *survey;
+}
+
+route_survey survey_of(const std::string& route, route_syntax syntax) {
+  included_files none;
+  return survey_of(route, syntax, none);
+}
+
+TEST(RouteSurvey, FindsTheTrainAheadWhereTheSimulatorReadsIt) {
+  struct row {
+    const char* name;
+    std::string route;
+    route_syntax syntax;
+    bool interval;
+    bool speed;
+    std::size_t ahead;
+    std::size_t behind;
+  };
+  const auto rw = route_syntax::rw;
+  const auto csv = route_syntax::csv;
+  const std::vector<row> rows = {
+      {"rw keys", "[Train]\r\nInterval=300,-120\r\nVelocity=60\r\n", rw, true, true, 1, 1},
+      {"rw keys as the simulator reads them", "[train]\n ; a comment\n  interval = 90\n", rw, true, false, 1, 0},
+      {"rw description", "Interval of trains\r\nVelocity\r\n[Railway]\r\n", rw, false, false, 0, 0},
+      {"rw RunInterval", "[Route]\r\nRunInterval=200\r\n", rw, true, false, 1, 0},
+      {"rw key in another section", "[Route]\r\nInterval=200\r\n", rw, false, false, 0, 0},
+      {"csv With", "With Train\r\n.Interval 100;200,.Velocity(50)\r\n", csv, true, true, 2, 0},
+      {"csv whole names", "Route.RunInterval $Rnd(30;60)\r\nTrain.Velocity 40\r\n", csv, true, true, 1, 0},
+      {"csv comment", ";Train.Interval 9\r\nWith Train,;.Interval 9\r\n", csv, false, false, 0, 0},
+      {"csv after a Ctrl-Z", "Train.Velocity 1\x1ATrain.Interval 9\r\n", csv, false, true, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    route_survey survey = survey_of(r.route, r.syntax);
+    EXPECT_EQ(survey.interval, r.interval);
+    EXPECT_EQ(survey.speed, r.speed);
+    EXPECT_EQ(survey.trains_ahead, r.ahead);
+    EXPECT_EQ(survey.trains_behind, r.behind);
+  }
+}
+
+TEST(RouteSurvey, ReadsTheFilesTheRouteTakesIn) {
+  included_files files;
+  files.files = {{"train.csv", "With Train\r\n.Interval 300\r\n$Include(deep.csv)\r\n"},
+                 {"deep.csv", "Train.Velocity 50\r\n"},
+                 {"b.csv", "Track.PreTrain 09.00\r\n"}};
+  route_survey survey = survey_of(
+      "$Include(train.csv)\r\n$Include(a.csv; 2; b.csv:100; 1)\r\n", route_syntax::csv, files);
+  EXPECT_TRUE(survey.interval && survey.interval_included);
+  EXPECT_TRUE(survey.speed && survey.speed_included);
+  EXPECT_EQ(files.opened, (std::vector<std::string>{"train.csv", "deep.csv", "a.csv", "b.csv"}));
+  EXPECT_EQ(survey.missing_includes, std::vector<std::string>{"a.csv"});
+  ASSERT_EQ(survey.pretrain.size(), 1u);
+  EXPECT_FALSE(survey.pretrain[0].in_route);
+}
+
+TEST(RouteSurvey, StopsIncludingAtASaneDepth) {
+  included_files files;
+  files.files = {{"loop.csv", "$Include(loop.csv)\r\n"}};
+  route_survey survey = survey_of("$Include(loop.csv)\r\n", route_syntax::csv, files);
+  EXPECT_TRUE(survey.includes_too_deep);
+  EXPECT_EQ(files.opened.size(), static_cast<std::size_t>(kIncludeDepth));
+}
+
+TEST(RouteSurvey, FindsTheScriptedTrainAndTheStationsInTrackOrder) {
+  const std::string csv =
+      "Options.UnitOfLength 1000;20\r\nWith Track\r\n10,.Sta A;08.00;08.01\r\n"
+      "30,.PreTrain(08.0500),.Sta B;B:08.10;T:08.11\r\n0:20,.PreTrain 08.0300\r\n";
+  route_survey survey = survey_of(csv, route_syntax::csv);
+  ASSERT_EQ(survey.pretrain.size(), 2u);
+  EXPECT_EQ(survey.pretrain[0].position, 400.0);  // 20 x 20 m, before the one at 30 x 20 m
+  EXPECT_EQ(survey.pretrain[0].time, 8 * 3600 + 180);
+  EXPECT_EQ(survey.pretrain[0].offset, csv.find("08.0300"));
+  EXPECT_EQ(survey.pretrain[1].offset, csv.find("08.0500"));
+  EXPECT_TRUE(survey.pretrain[1].readable && survey.pretrain[1].in_route);
+  ASSERT_EQ(survey.stations.size(), 2u);
+  EXPECT_EQ(survey.stations[0].position, 200.0);
+  EXPECT_EQ(survey.stations[1].arrival, 8 * 3600 + 600);
+  EXPECT_EQ(survey.stations[1].departure, 8 * 3600 + 660);
+
+  const std::string rw =
+      "Line\r\n[Railway]\r\n100@station(A,08.00,08.01,1)\r\n200@pretrain(08.02)@pretrain($Rnd(1;2))\r\n";
+  survey = survey_of(rw, route_syntax::rw);
+  ASSERT_EQ(survey.pretrain.size(), 2u);
+  EXPECT_EQ(survey.pretrain[0].offset, rw.find("08.02"));
+  EXPECT_TRUE(survey.pretrain[1].drawn);
+  ASSERT_EQ(survey.stations.size(), 1u);
+  EXPECT_EQ(survey.stations[0].departure, 8 * 3600 + 60);
+}
+
+TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
+  struct row {
+    std::string route;
+    bool ended;
+    std::string end_at;    // the text the description ends before
+    std::string keys_at;   // the text train keys go before; empty: the end
+  };
+  const std::vector<row> rows = {
+      {"Interval\r\n[Train]\r\nVelocity=1\r\n[Railway]\r\n", true, "[Train]", "[Railway]"},
+      {"About\r\n[Railway]\r\n0\r\n", true, "[Railway]", "[Railway]"},
+      {"About\r\n$Include(x.rw)\r\n[Train]\r\n", true, "$Include", ""},
+      {"Interval=1\r\nno section\r\n", false, "", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.route);
+    route_survey survey = survey_of(r.route, route_syntax::rw);
+    EXPECT_EQ(survey.description_ended, r.ended);
+    if (r.ended) {
+      EXPECT_EQ(survey.description_end, r.route.find(r.end_at));
+    }
+    EXPECT_EQ(survey.train_keys_at, r.keys_at.empty() ? r.route.size() : r.route.find(r.keys_at));
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
