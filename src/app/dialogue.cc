@@ -20,12 +20,17 @@ struct chosen_route {
   std::string output_name;
 };
 
-or_end<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out) {
+// A link out of the output's folder is refused first, before any question.
+or_end<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
+                            std::ostream& notes) {
   if (request.route) {
     // The command line lets only routes of a known format through.
     route_format format = route_format_of(*request.route).value_or(route_format::rw);
-    return chosen_route{*request.route, format, name_beside(*request.route, output_file_of(format))};
+    std::string output_name = name_beside(*request.route, output_file_of(format));
+    if (refuse_link_out_of_folder("trackdice", output_name, notes)) return run_end::failed;
+    return chosen_route{*request.route, format, output_name};
   }
+  if (refuse_link_out_of_folder("trackdice", kOutputFile, notes)) return run_end::failed;
   // The list offers RW routes (names holding ".rw"), written to random.rw here.
   route_list routes = TRY(load_route_list(out));
   std::string name = TRY(choose_route(routes, in, out));
@@ -54,7 +59,7 @@ or_end<train_plan> plan_train(const run_request& request, const route_files& fil
 run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, std::uint32_t seed,
                      const run_request& request) {
   generator random = seeded_generator(seed);
-  chosen_route route = TRY(choose(request, in, out));
+  chosen_route route = TRY(choose(request, in, out, notes));
   route_files files = TRY(open_route_files(route.name, route.output_name, out));
   train_plan plan = TRY(plan_train(request, files, route.format, in, out));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));

@@ -3,6 +3,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/file_replacement.h"
+#include "io/folder_links.h"
 #include "rw_route/route_text.h"
 
 namespace trackdice {
@@ -22,6 +23,17 @@ run_end report_incomplete_output(std::ostream& out, const std::string& name,
 }
 
 }  // namespace
+
+bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_name,
+                               std::ostream& errors) {
+  result<std::optional<std::string>> target = link_out_of_folder(output_name);
+  if (!target.ok() || !*target) return false;
+  write_line(errors, std::string(tool) + ": cannot write " + shown_text(output_name) +
+                         ": it is a link to \"" + shown_text(**target) +
+                         "\", outside its folder - nothing is written; remove the link, or "
+                         "point it at a file in the folder.");
+  return true;
+}
 
 run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
                                 const std::error_code& error) {
