@@ -184,5 +184,44 @@ TEST(RoutePackEndToEnd, AFullDiskFoundAtTheFlushLeavesTheOutputAsItWas) {
   }
 }
 
+TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string route;  // written as line.rw, or as the route named
+    const char* output;
+    std::string expected;
+    std::string note;  // empty for none
+  };
+  const std::string after = "\r\n[Railway]\r\n0,Rail(1)\r\n";  // 24 bytes
+  const std::string ctrl_z_note =
+      "note: \"line.rw\" has a Ctrl-Z byte, which ends the text, and 24 more bytes after it, "
+      "which random.rw leaves out; the simulator reads past a Ctrl-Z and so reads them.";
+  const std::vector<row> rows = {
+      {"text after it", {}, kRoute + "\x1A" + after, "random.rw", kRewritten, ctrl_z_note},
+      {"one that only ends the file", {}, kRoute + "\x1A", "random.rw", kRewritten, ""},
+      {"blanks, line ends and padding after it", {}, kRoute + "\x1A \r\n\t\x1A\x1A", "random.rw",
+       kRewritten, ""},
+      {"a CSV route named", {"line.csv"}, kCsvRoute + "\x1A" + after, "random.csv", kCsvRewritten,
+       "note: \"line.csv\" has a Ctrl-Z byte, which ends the text, and 24 more bytes after it, "
+       "which random.csv leaves out; the simulator reads past a Ctrl-Z and so reads them."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    pack_layout layout;
+    write_file(layout.pack / (r.arguments.empty() ? "line.rw" : r.arguments[0]), r.route);
+    std::vector<std::string> arguments = {"--seed", "1"};
+    arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+    tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, arguments, "1 1 1 1\n"));
+    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_EQ(read_file(layout.pack / r.output), r.expected);
+    if (r.note.empty()) {
+      EXPECT_EQ(run.errors.find("Ctrl-Z"), std::string::npos) << run.errors;
+    } else {
+      EXPECT_NE(run.errors.find(host_lines(r.note + "\r\n")), std::string::npos) << run.errors;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trackdice::route_pack
