@@ -72,10 +72,12 @@ inline const std::string kNoRoutesAdvice =
     "1) move 'routescan' to your route directory and execute it.\r\n"
     "2) move Trackdice to your route directory and execute it.\r\n";
 
-// The note on standard error after a completed run.
-inline std::string seed_note(std::uint32_t seed) {
-  return "note: this run drew from seed " + std::to_string(seed) + "; 'trackdice --seed " +
-         std::to_string(seed) + "' with the same answers repeats it.\r\n";
+// The note on standard error after a completed run of trackdice.
+// rest is what the command holds after the seed: " --add-train", " ROUTE", as quoted.
+inline std::string seed_note(std::uint32_t seed, const std::string& rest = "") {
+  return "note: this run drew from seed " + std::to_string(seed) +
+         "; with the same answers, this command repeats it: trackdice --seed " +
+         std::to_string(seed) + rest + "\r\n";
 }
 
 inline std::string retry_line(int low, int high) {
