@@ -158,8 +158,9 @@ TEST(ReplacementEndToEnd, ADanglingLinkGetsItsFileAndKeepsItsLink) {
     std::vector<std::pair<const char*, const char*>> links;  // name, target
   };
   const std::vector<row> rows = {
-      {"one link", {{"random.rw", "elsewhere/new.rw"}}},
-      {"a link to a link", {{"random.rw", "hop.rw"}, {"hop.rw", "elsewhere/new.rw"}}},
+      {"one link", {{"random.rw", "new.rw"}}},
+      {"a link to a link", {{"random.rw", "hop.rw"}, {"hop.rw", "new.rw"}}},
+      {"by way of another folder", {{"random.rw", "elsewhere/../new.rw"}}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -173,8 +174,7 @@ TEST(ReplacementEndToEnd, ADanglingLinkGetsItsFileAndKeepsItsLink) {
     for (const auto& [name, target] : r.links) {
       EXPECT_TRUE(fs::is_symlink(dir.path / name)) << name;
     }
-    EXPECT_EQ(read_file(dir.path / "elsewhere" / "new.rw"), whole_output(kRoute));
-    EXPECT_EQ(unfinished_files(dir.path / "elsewhere"), std::vector<std::string>{});
+    EXPECT_EQ(read_file(dir.path / "new.rw"), whole_output(kRoute));
     EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
   }
 }

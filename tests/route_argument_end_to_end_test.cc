@@ -144,7 +144,12 @@ TEST(RouteArgumentEndToEnd, ARouteFromAnotherFolderIsRewrittenBesideIt) {
     // named.
     EXPECT_EQ(run.output, kQuestions + completion_for(name_for(root, r.folder, r.output_file,
                                                                r.how)));
-    EXPECT_EQ(run.errors, host_lines(seed_note(1)));
+    // The route in the command as the user's shell takes it: a blank calls for quotes.
+    std::string route = name_for(root, r.folder, r.file, r.how);
+    if (route.find(' ') != std::string::npos) {
+      route = tool_is_windows_build() ? "\"" + route + "\"" : "'" + route + "'";
+    }
+    EXPECT_EQ(run.errors, host_lines(seed_note(1, " " + route)));
     EXPECT_EQ(read_file(layout.folder / r.output_file), r.rewritten);
     EXPECT_EQ(read_file(layout.folder / r.file), r.route);
     EXPECT_EQ(read_file(layout.here / "random.rw"), kEarlierOutput);
@@ -189,7 +194,7 @@ TEST(RouteArgumentEndToEnd, CsvSpellings) {
     EXPECT_EQ(read_file(layout.folder / "random.csv"), r.rewritten);
     const std::string notes =
         r.notes.empty() ? "" : "note: \"../lines/line.csv\" " + r.notes + "\r\n";
-    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1)));
+    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1, " ../lines/line.csv")));
   }
 }
 
@@ -276,7 +281,8 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
     for (const std::string& note : r.notes) {
       notes += "note: \"../lines/" + r.file + "\" " + note + "\r\n";
     }
-    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1)));
+    std::string rest = r.options.empty() ? "" : " " + r.options[0];
+    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1, rest + " ../lines/" + r.file)));
   }
 }
 

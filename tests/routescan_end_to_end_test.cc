@@ -217,7 +217,6 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
     std::function<void(const fs::path&)> arrange;
     std::string errors;
     bool earlier_list_kept;
-    bool needs_linux_devices;
   };
   const std::vector<row> rows = {
       {"the list is a directory",
@@ -225,20 +224,13 @@ TEST(RoutescanEndToEnd, KeepsTheEarlierListWhenItCannotWrite) {
          fs::remove(d / "filelist.txt");
          fs::create_directory(d / "filelist.txt");
        },
-       "routescan: cannot write filelist.txt: Is a directory\r\n", false, false},
+       "routescan: cannot write filelist.txt: Is a directory\r\n", false},
       {"the list is read-only",
        [](const fs::path& d) { fs::permissions(d / "filelist.txt", fs::perms::owner_read); },
-       "routescan: cannot write filelist.txt: Permission denied\r\n", true, false},
-      {"disk full",
-       [](const fs::path& d) {
-         fs::remove(d / "filelist.txt");
-         fs::create_symlink("/dev/full", d / "filelist.txt");
-       },
-       "routescan: cannot write filelist.txt: No space left on device\r\n", false, true},
+       "routescan: cannot write filelist.txt: Permission denied\r\n", true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    if (r.needs_linux_devices && tool_is_windows_build()) continue;
     scratch_directory dir;
     write_file(dir.path / "a.rw", "x\r\n");
     write_file(dir.path / "filelist.txt", "earlier.rw\r\n");

@@ -1,10 +1,15 @@
 // Loaded into a tool with LD_PRELOAD, logs the calls that put a file on disk and in place,
 // one line each, to the file named by TRACKDICE_SYNC_LOG: the call and the base names of
-// its files. The tests read the order of the calls from it.
+// its files. The tests read the order of the calls from it. With TRACKDICE_SYNC_FAILS set,
+// every flush to disk fails with "No space left on device", as on a full disk whose lack
+// of room shows only then (a quota, a network share); with TRACKDICE_SYNC_SKIPPED, every
+// flush succeeds without waiting for the disk, for a test that writes much and times none
+// of it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,16 +43,25 @@ function next_definition(const char* name) {
   return reinterpret_cast<function>(dlsym(RTLD_NEXT, name));
 }
 
+// The flush named call, logged, and failed or skipped as the environment asks.
+int flush(const char* call, int fd) {
+  log_call(call + (" " + name_of_descriptor(fd)));
+  if (std::getenv("TRACKDICE_SYNC_FAILS") != nullptr) {
+    errno = ENOSPC;
+    return -1;
+  }
+  if (std::getenv("TRACKDICE_SYNC_SKIPPED") != nullptr) return 0;
+  return next_definition<int (*)(int)>(call)(fd);
+}
+
 }  // namespace
 
 extern "C" int fdatasync(int fd) {
-  log_call("fdatasync " + name_of_descriptor(fd));
-  return next_definition<int (*)(int)>("fdatasync")(fd);
+  return flush("fdatasync", fd);
 }
 
 extern "C" int fsync(int fd) {
-  log_call("fsync " + name_of_descriptor(fd));
-  return next_definition<int (*)(int)>("fsync")(fd);
+  return flush("fsync", fd);
 }
 
 extern "C" int rename(const char* from, const char* to) {

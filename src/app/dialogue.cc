@@ -9,6 +9,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "dice/generator.h"
+#include "io/file_names.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
 
@@ -28,13 +29,17 @@ constexpr std::string_view kDirectWayNote =
     "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
     "folder), or drop it on trackdice.exe.";
 
+// A link out of the output's folder is refused before any question.
 or_end<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
                             std::ostream& notes) {
   if (request.route) {
     // The command line lets only routes of a known format through.
     route_format format = route_format_of(*request.route).value_or(route_format::rw);
-    return chosen_route{*request.route, format, name_beside(*request.route, output_file_of(format))};
+    std::string output_name = name_beside(*request.route, output_file_of(format));
+    if (refuse_link_out_of_folder("trackdice", output_name, notes)) return run_end::failed;
+    return chosen_route{*request.route, format, output_name};
   }
+  if (refuse_link_out_of_folder("trackdice", kOutputFile, notes)) return run_end::failed;
   or_end<route_list> routes = load_route_list(out);
   if (!routes.ok() && routes.error() == run_end::advised) write_line(notes, kDirectWayNote);
   route_list offered = TRY(std::move(routes));
@@ -44,6 +49,11 @@ or_end<chosen_route> choose(const run_request& request, std::istream& in, std::o
   // ".rw", and a name holding ".rw" with another extension ("old.rw.bak") is RW. The output
   // goes here, random.rw or random.csv.
   route_format format = route_format_of(name).value_or(route_format::rw);
+  // random.rw is checked before the menu; random.csv only once a CSV route is chosen.
+  if (format == route_format::csv &&
+      refuse_link_out_of_folder("trackdice", output_file_of(format), notes)) {
+    return run_end::failed;
+  }
   return chosen_route{name, format, output_file_of(format)};
 }
 

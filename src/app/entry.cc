@@ -9,6 +9,7 @@
 
 #include "app/dialogue.h"
 #include "app/options.h"
+#include "app/repeat_command.h"
 #include "app/routescan.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
@@ -104,11 +105,11 @@ run_end enter_directory(const std::string& directory) {
 }
 
 // The note after a completed run that tells how to repeat it: a seed drawn from the clock
-// is otherwise lost.
-std::string seed_note(std::uint32_t seed) {
-  std::string number = std::to_string(seed);
-  return "note: this run drew from seed " + number + "; 'trackdice --seed " + number +
-         "' with the same answers repeats it.";
+// is otherwise lost. The command comes last on its line, whole, to be copied.
+std::string seed_note(std::uint32_t seed, const command_line& line) {
+  return "note: this run drew from seed " + std::to_string(seed) +
+         "; with the same answers, this command repeats it: " +
+         repeat_command(seed, line.add_train, line.route, host_shell());
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ int trackdice_main(int argc, char** argv) {
   std::uint32_t seed = line.seed.value_or(clock);
   run_request request{line.route, line.add_train};
   run_end end = run_dialogue(std::cin, std::cout, std::cerr, seed, request);
-  if (end == run_end::completed) write_line(std::cerr, seed_note(seed));
+  if (end == run_end::completed) write_line(std::cerr, seed_note(seed, line));
   return finish("trackdice", end);
 }
 

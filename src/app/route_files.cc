@@ -1,8 +1,10 @@
 #include "app/route_files.h"
 
+#include "app/ctrl_z_tail.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/file_replacement.h"
+#include "io/folder_links.h"
 #include "rw_route/route_text.h"
 
 namespace trackdice {
@@ -22,6 +24,17 @@ run_end report_incomplete_output(std::ostream& out, const std::string& name,
 }
 
 }  // namespace
+
+bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_name,
+                               std::ostream& errors) {
+  result<std::optional<std::string>> target = link_out_of_folder(output_name);
+  if (!target.ok() || !*target) return false;
+  write_line(errors, std::string(tool) + ": cannot write " + shown_text(output_name) +
+                         ": it is a link to \"" + shown_text(**target) +
+                         "\", outside its folder - nothing is written; remove the link, or "
+                         "point it at a file in the folder.");
+  return true;
+}
 
 run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
                                 const std::error_code& error) {
@@ -58,12 +71,15 @@ run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream
                       std::ostream& notes) {
   result<std::unique_ptr<file_replacement>> output = file_replacement::begin(files.output_name);
   if (!output.ok()) return report_unwritable_output(out, files.output_name, output.error());
-  result<copy_notes, copy_failure> copied =
-      copy(*files.route, files.encoding, output.value()->sink());
+  // The copy stops at a Ctrl-Z; what follows it is read here, past the copy's pass.
+  ctrl_z_watch watched(*files.route, files.encoding);
+  result<copy_notes, copy_failure> copied = copy(watched, files.encoding, output.value()->sink());
+  result<ctrl_z_tail> tail = copied.ok() ? watched.finish() : ctrl_z_tail{};
   files.route.reset();
   if (!copied.ok() && copied.error().reading) {
     return report_unreadable_route(out, files.route_name, copied.error().error);
   }
+  if (!tail.ok()) return report_unreadable_route(out, files.route_name, tail.error());
   if (!copied.ok()) return report_incomplete_output(out, files.output_name, copied.error().error);
   if (result<> replaced = output.value()->commit(); !replaced.ok()) {
     return report_incomplete_output(out, files.output_name, replaced.error());
@@ -73,6 +89,9 @@ run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream
                       " as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
   (*copied)(notes);
+  if (std::string note = ctrl_z_note(*tail, files.route_name, files.output_name); !note.empty()) {
+    write_line(notes, note);
+  }
   return run_end::completed;
 }
 

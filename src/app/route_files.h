@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "console/run_end.h"
@@ -30,6 +31,12 @@ struct route_files {
 // rewrite_route completes, the output stays as it was.
 or_end<route_files> open_route_files(const std::string& route_name, const std::string& output_name,
                                      std::ostream& out);
+
+// Whether the output name is a link that leads out of its folder, which is refused; when
+// it is, says so on errors, naming the file and where the link leads, before anything is
+// written. (A link that cannot be followed is left to the checks that say why.)
+bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_name,
+                               std::ostream& errors);
 
 // Says that the route cannot be read, and why; the run has failed.
 run_end report_unreadable_route(std::ostream& out, const std::string& route_name,

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/route_files.h"
 #include "catalogue/route_list.h"
 #include "catalogue/route_scan.h"
 #include "console/console_lines.h"
@@ -25,6 +26,7 @@ run_end fail(std::ostream& errors, std::string_view what, const std::error_code&
 }  // namespace
 
 run_end run_routescan(std::ostream& out, std::ostream& errors) {
+  if (refuse_link_out_of_folder("routescan", kRouteListFile, errors)) return run_end::failed;
   result<std::vector<std::string>> files = list_regular_files();
   if (!files.ok()) return fail(errors, "cannot read this directory", files.error());
   route_scan scan = pick_routes(std::move(*files));

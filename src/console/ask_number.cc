@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console_lines.h"
+#include "console/standard_streams.h"
 #include "io/ascii.h"
 #include "io/text_lines.h"
 
@@ -44,6 +45,31 @@ std::optional<answer_word> read_word(std::istream& in) {
 
 }  // namespace
 
+std::string plain_digits(std::string_view word, bool cp932) {
+  std::string plain;
+  plain.reserve(word.size());
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(word[at]); };
+    if (i + 2 < word.size() && byte(i) == 0xEF && byte(i + 1) == 0xBC && byte(i + 2) >= 0x90 &&
+        byte(i + 2) <= 0x99) {
+      plain += static_cast<char>('0' + (byte(i + 2) - 0x90));
+      i += 2;
+    } else if (cp932 && i + 1 < word.size() && byte(i) == 0x82 && byte(i + 1) >= 0x4F &&
+               byte(i + 1) <= 0x58) {
+      plain += static_cast<char>('0' + (byte(i + 1) - 0x4F));
+      i += 1;
+    } else if (cp932 && byte(i) >= 0x81 && i + 1 < word.size() &&
+               (byte(i) <= 0x9F || (byte(i) >= 0xE0 && byte(i) <= 0xFC))) {
+      // Another double-byte character: its second byte may be an ASCII digit's.
+      plain.append(word.substr(i, 2));
+      i += 1;
+    } else {
+      plain += word[i];
+    }
+  }
+  return plain;
+}
+
 std::optional<int> word_value(std::string_view word) {
   std::size_t digits = (!word.empty() && (word[0] == '+' || word[0] == '-')) ? 1 : 0;
   if (digits >= word.size() || !is_ascii_digit(word[digits])) return 0;
@@ -66,7 +92,9 @@ or_end<int> ask_number(std::istream& in, std::ostream& out, int low, int high) {
       return run_end::cancelled;
     }
     if (word->length <= kLongestAnswerWord) {
-      std::optional<int> value = word_value(std::string_view(word->text, word->length));
+      std::string plain =
+          plain_digits(std::string_view(word->text, word->length), input_is_cp932());
+      std::optional<int> value = word_value(plain);
       if (value && low <= *value && *value <= high) return *value;
     }
     write_line(out, "Sorry - value must be between " + std::to_string(low) + " and " +

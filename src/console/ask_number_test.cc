@@ -46,6 +46,32 @@ TEST(WordValue, IsTheLeadingDecimalInteger) {
   }
 }
 
+TEST(PlainDigits, FullWidthDigitsBecomeTheDigitsTheyShow) {
+  struct row {
+    const char* name;
+    std::string word;
+    bool cp932;
+    std::string plain;
+  };
+  const std::vector<row> rows = {
+      {"UTF-8 four", "\xEF\xBC\x94", false, "4"},
+      {"UTF-8 zero to nine", "\xEF\xBC\x90\xEF\xBC\x99", false, "09"},
+      {"UTF-8 beside ASCII", "1\xEF\xBC\x92x", false, "12x"},
+      {"UTF-8 full-width colon, not a digit", "\xEF\xBC\x9A", false, "\xEF\xBC\x9A"},
+      {"UTF-8 cut short", "\xEF\xBC", false, "\xEF\xBC"},
+      {"CP932 four", "\x82\x53", true, "4"},
+      {"CP932 zero and nine", "\x82\x4F\x82\x58", true, "09"},
+      {"CP932 bytes where the code page is another", "\x82\x53", false, "\x82\x53"},
+      {"CP932 a character whose second byte is 0x82", "\x81\x82\x4F", true,
+       "\x81\x82\x4F"},
+      {"ASCII", "2.5", true, "2.5"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(plain_digits(r.word, r.cp932), r.plain);
+  }
+}
+
 TEST(AskNumber, AcceptsTheFirstWordWithinBounds) {
   struct row {
     const char* name;
@@ -81,6 +107,8 @@ TEST(AskNumber, AcceptsTheFirstWordWithinBounds) {
        "\x1A"
        "2\n"},
       {"ctrl-z ends a word", "2\x1A", 1, 4, 2, 0, "\x1A"},
+      {"a full-width digit", "\xEF\xBC\x94\n", 1, 4, 4, 0, "\n"},
+      {"full-width digits out of bounds", "\xEF\xBC\x95 \xEF\xBC\x91\n", 1, 4, 1, 1, "\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -189,6 +189,16 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+bool input_is_cp932() {
+#ifdef _WIN32
+  UINT code_page = GetConsoleCP();
+  if (code_page == 0) code_page = GetOEMCP();
+  return code_page == 932;
+#else
+  return false;
+#endif
+}
+
 console_facts this_console() {
   console_facts facts;
 #ifdef _WIN32

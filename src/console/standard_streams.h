@@ -25,6 +25,11 @@ result<> finish_standard_output();
 // directory named in any script arrives whole.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
+// Whether answers arrive in code page 932 (Shift-JIS, as a Japanese Windows console gives
+// them): the console's input code page, or the system's console (OEM) code page when there
+// is no console. Never on Linux, whose terminals give UTF-8.
+bool input_is_cp932();
+
 // What tells whether the console window is the tool's own.
 struct console_facts {
   unsigned attached_processes = 0;  // sharing the console; 0 when there is none

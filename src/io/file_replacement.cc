@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "io/folder_links.h"
 #include "io/native_name.h"
 
 #ifdef _WIN32
@@ -219,20 +220,6 @@ void remove_file(const std::string& name) {
   fs::remove(native_path(name), ignored);
 }
 
-// The file that name's content lives in, through any symbolic links, whether it exists or
-// not: a link that points nowhere yet is kept, and its target created.
-result<fs::path> follow_links(fs::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code error;
-    fs::file_status status = fs::symlink_status(path, error);
-    if (status.type() != fs::file_type::symlink) return {path};
-    fs::path next = fs::read_symlink(path, error);
-    if (error) return errno_code_of(error);
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  return errno_code(ELOOP);
-}
-
 struct replacement_target {
   std::string name;  // the file itself, links followed
   file_kind kind = file_kind::absent;
@@ -242,6 +229,9 @@ struct replacement_target {
 result<replacement_target> find_target(const std::string& name) {
   file_kind kind = TRY(kind_of(name));
   if (kind == file_kind::directory) return errno_code(EISDIR);
+  // Refused here too, not only by the dialogue before its questions, so that no caller
+  // writes through such a link.
+  if (TRY(link_out_of_folder(name))) return make_error_code(tool_error::link_out_of_folder);
   if (kind == file_kind::other) return {replacement_target{name, kind}};
   fs::path target = TRY(follow_links(native_path(name)));
   if (kind == file_kind::regular) TRY(check_file_writable(target));

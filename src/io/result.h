@@ -71,6 +71,8 @@ enum class tool_error {
   odd_byte_count,
   // Windows refuses a file that another program holds open.
   file_in_use,
+  // An output name that is a link to a file in another folder (io/folder_links.h).
+  link_out_of_folder,
 };
 
 // In the category "trackdice"; found by argument-dependent lookup, so that a tool_error

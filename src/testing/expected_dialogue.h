@@ -78,10 +78,12 @@ inline const std::string kDirectWayNote =
     "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
     "folder), or drop it on trackdice.exe.\r\n";
 
-// The note on standard error after a completed run.
-inline std::string seed_note(std::uint32_t seed) {
-  return "note: this run drew from seed " + std::to_string(seed) + "; 'trackdice --seed " +
-         std::to_string(seed) + "' with the same answers repeats it.\r\n";
+// The note on standard error after a completed run of trackdice.
+// rest is what the command holds after the seed: " --add-train", " ROUTE", as quoted.
+inline std::string seed_note(std::uint32_t seed, const std::string& rest = "") {
+  return "note: this run drew from seed " + std::to_string(seed) +
+         "; with the same answers, this command repeats it: trackdice --seed " +
+         std::to_string(seed) + rest + "\r\n";
 }
 
 inline std::string retry_line(int low, int high) {
