@@ -279,6 +279,7 @@ result<route_survey> survey_route_file(route_format format, const std::string& r
 
 std::optional<std::string> pretrain_obstacle(const route_survey& survey) {
   if (survey.pretrain.empty()) return std::nullopt;
+  if (survey.timetable_too_long) return "its timetable is longer than trackdice keeps";
   for (const pretrain_point& point : survey.pretrain) {
     if (!point.in_route) return "some of its times are set in a file it takes in";
     if (point.drawn) {

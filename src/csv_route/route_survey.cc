@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace trackdice {
 namespace {
 
 constexpr std::size_t kLineLimit = 64 * 1024;
+constexpr std::size_t kLongestCommand = 24;
+// Stations and points past these many are not kept: memory stays bounded whatever the
+// route, and a timetable that long is none the lead can be placed in.
+constexpr std::size_t kTimetableKept = 4096;
 constexpr std::size_t kMissingKept = 5;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -58,17 +63,14 @@ bool starts_with_lower(std::string_view text, std::string_view lower) {
 
 std::optional<double> plain_number(std::string_view text) {
   text = trimmed(text);
-  if (text.empty() || text.size() > 64) return std::nullopt;
-  std::string copy(text);
-  char* end = nullptr;
-  double value = std::strtod(copy.c_str(), &end);
-  bool digits = std::any_of(copy.begin(), copy.end(), is_ascii_digit);
-  if (end != copy.c_str() + copy.size() || !digits) return std::nullopt;
-  // Only the decimal forms the simulator takes: no hexadecimal, infinity or NaN.
-  bool plain = std::all_of(copy.begin(), copy.end(), [](char c) {
-    return is_ascii_digit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-  });
-  if (!plain) return std::nullopt;
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || !(is_ascii_digit(text[0]) || text[0] == '.' || text[0] == '-')) {
+    return std::nullopt;
+  }
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::general);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
@@ -143,6 +145,7 @@ struct reading {
   std::vector<double> units = {1.0};
   std::vector<point_seen> points;
   std::vector<station_seen> stations;
+  bool timetable_too_long = false;
   route_survey survey;
   // RW sections of the route's own text: where added train keys go.
   bool section_seen = false;
@@ -229,13 +232,24 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
     all.position = std::string(parts.name);
     return;
   }
-  std::string full;
+  // The longest name looked for is short: any longer one is none of them.
+  if (parts.name.size() > kLongestCommand) return;
+  std::array<char, 2 * kLongestCommand + 2> buffer;
+  std::size_t length = 0;
+  auto put = [&](std::string_view piece) {
+    for (char c : piece) {
+      if (length < buffer.size()) buffer[length++] = ascii_lower(c);
+    }
+  };
   if (all.syntax == route_syntax::rw && all.always_prefix && !parts.name.starts_with('.')) {
-    full = all.with + "." + full_name(parts.name, "");
-  } else {
-    full = full_name(parts.name, all.with);
+    put(all.with);
+    put(".");
+  } else if (parts.name.starts_with('.')) {
+    put(all.with);
   }
-  command what = command_of(full);
+  put(parts.name);
+  if (length == buffer.size()) return;
+  command what = command_of({buffer.data(), length});
   if (what == command::other) return;
   std::vector<std::string_view> arguments = arguments_of(argument_text, all.syntax);
   // $Rnd the copy rewrites with the rest of the value; other directives it cannot.
@@ -284,14 +298,23 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
       return;
     }
     case command::station: {
+      if (all.stations.size() >= kTimetableKept) {
+        all.timetable_too_long = true;
+        return;
+      }
       timed_station station;
       if (arguments.size() >= 2) station.arrival = station_time(arguments[1]);
       if (arguments.size() >= 3) station.departure = station_time(arguments[2]);
+      if (station.arrival < 0 && station.departure < 0) return;  // times no one
       all.stations.push_back({all.position, station});
       return;
     }
     case command::pretrain: {
       if (arguments.empty()) return;
+      if (all.points.size() >= kTimetableKept) {
+        all.timetable_too_long = true;
+        return;
+      }
       pretrain_point point;
       std::string_view time_text = arguments[0];
       std::optional<std::int64_t> time = drawn ? std::nullopt : read_route_time(time_text);
@@ -429,6 +452,7 @@ result<route_survey> survey_route(byte_source& route, const std::string& route_n
   } else if (all.section_seen) {
     survey.train_keys_at = all.first_section;
   }
+  survey.timetable_too_long = all.timetable_too_long;
   // The simulator applies commands in track order, stably.
   for (const point_seen& seen : all.points) {
     pretrain_point point = seen.point;

@@ -56,7 +56,8 @@ struct route_survey {
   bool train_section = false;          // RW: a [Train] section
   std::uint64_t train_keys_at = 0;     // RW: where added train keys go (see route_rewriter)
   std::vector<pretrain_point> pretrain;  // in track order
-  std::vector<timed_station> stations;   // in track order
+  std::vector<timed_station> stations;   // in track order, those with a time
+  bool timetable_too_long = false;       // more of either than are kept
   std::vector<std::string> missing_includes;  // as written, the first few
   bool includes_too_deep = false;
   bool includes = false;
