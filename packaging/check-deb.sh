@@ -13,6 +13,8 @@ fail() { echo "check-deb: $*" >&2; exit 1; }
 
 [ "$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")" = Release ] ||
   fail "$build is not a Release build"
+# A packager's build makes the programs alone, as distributions build them.
+[ ! -e "$build/rewrite_benchmark" ] || fail "$build builds the benchmarks: use -DBUILD_TESTING=OFF"
 rm -f "$build"/trackdice_*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 deb=$(ls "$build"/trackdice_*.deb)

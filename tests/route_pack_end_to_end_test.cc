@@ -223,5 +223,39 @@ TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
   }
 }
 
+TEST(RoutePackEndToEnd, ARoutesTextIsQuotedWithoutControlsOrCutCharacters) {
+  // A C1 control (CSI, U+009B) that some terminals obey, and 東 in UTF-8 where the note's
+  // cut at 60 bytes falls after two of its three bytes.
+  const std::string route = "[Train]\r\n Velocity=\xC2\x9B" "2J\r\n Interval=" +
+                            std::string(49, 'a') + "\xE6\x9D\xB1\xE6\x9D\xB1\r\n";
+  pack_layout layout;
+  write_file(layout.pack / "line.rw", route);
+  tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, {"line.rw"}, "2 1 1 1\n"));
+  EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+  EXPECT_NE(run.errors.find(host_lines("does not begin exactly with Velocity:  Velocity=\\xC2"
+                                       "\\x9B2J\r\n")),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(host_lines("does not begin exactly with Interval:  Interval=" +
+                                       std::string(49, 'a') + "...\r\n")),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(RoutePackEndToEnd, AUtf32RouteIsRefusedBeforeTheQuestions) {
+  using namespace std::string_literals;
+  const std::vector<std::string> marks = {"\xFF\xFE\0\0"s, "\0\0\xFE\xFF"s};
+  for (const std::string& mark : marks) {
+    pack_layout layout;
+    write_file(layout.pack / "line.rw", mark + "[\0\0\0T\0\0\0"s);
+    tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, {"line.rw"}, "1 1 1\n"));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output,
+              "Route file \"line.rw\" cannot be read: Encoded in UTF-32, which trackdice does "
+              "not read: save it as UTF-8 or UTF-16\r\n");
+    EXPECT_FALSE(fs::exists(layout.pack / "random.rw"));
+  }
+}
+
 }  // namespace
 }  // namespace trackdice::route_pack

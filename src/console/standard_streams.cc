@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "io/host.h"
 #include "io/native_name.h"
 
@@ -62,6 +64,16 @@ std::string lf_line_ends(std::string_view text) {
   return lines;
 }
 
+}  // namespace
+
+std::size_t flushable_length(std::string_view pending, bool lf_only) {
+  std::size_t whole = whole_utf8_length(pending);
+  if (whole == pending.size() && lf_only && pending.ends_with('\r')) return whole - 1;
+  return whole;
+}
+
+namespace {
+
 // Standard output or standard error, one writer for both, that keeps the reason of its
 // first failed write, which a C stream would only flag: the run goes on, and the reason is
 // reported at its end. With host_line_ends, the CR LF of every line becomes the host's line
@@ -78,14 +90,14 @@ class reporting_output final : public std::streambuf {
 
  protected:
   int_type overflow(int_type c) override {
-    // A CR at the end of a full buffer may begin a CR LF: it waits for the byte after it.
-    bool held_cr = lf_only_ && pptr() > pbase() && pptr()[-1] == '\r';
-    if (held_cr) pbump(-1);
+    std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    std::size_t held = pending.size() - flushable_length(pending, lf_only_);
+    char kept[4];
+    std::memcpy(kept, pptr() - held, held);
+    pbump(-static_cast<int>(held));
     if (sync() != 0) return traits_type::eof();
-    if (held_cr) {
-      *pptr() = '\r';
-      pbump(1);
-    }
+    std::memcpy(pptr(), kept, held);
+    pbump(static_cast<int>(held));
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     *pptr() = traits_type::to_char_type(c);
     pbump(1);

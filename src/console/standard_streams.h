@@ -3,7 +3,9 @@
 
 #include <istream>
 #include <ostream>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/result.h"
@@ -17,6 +19,12 @@ namespace trackdice {
 // error alike; and a closed pipe makes a write fail rather than end the process, so that
 // the failure is seen and reported.
 void prepare_standard_streams();
+
+// How much of a full output buffer, pending, is written at once; the rest waits for what
+// follows it: a UTF-8 character cut by the buffer's end, which a Windows console would show
+// as two wrong ones (the text is converted to UTF-16 a buffer at a time), and with lf_only a
+// CR that may begin a CR LF.
+std::size_t flushable_length(std::string_view pending, bool lf_only);
 
 // Flushes standard output; fails when anything written to it was lost. Called once, last.
 result<> finish_standard_output();

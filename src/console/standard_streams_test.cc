@@ -3,10 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace trackdice {
 namespace {
+
+TEST(FlushableLength, HoldsBackACutCharacterAndACrThatMayBeginALineEnd) {
+  struct row {
+    const char* name;
+    std::string pending;
+    bool lf_only;
+    std::size_t flushable;
+  };
+  const std::vector<row> rows = {
+      {"ASCII", "abc", false, 3},
+      {"a whole character last", "a\xE6\x9D\xB1", false, 4},
+      {"one byte of three", "a\xE6", false, 1},
+      {"two bytes of three", "a\xE6\x9D", false, 1},
+      {"three bytes of four", "ab\xF0\x9D\x84", false, 2},
+      {"Shift-JIS, not UTF-8, goes whole", "\x95\x5C\x93", false, 3},
+      {"a CR where CR LF becomes LF", "ab\r", true, 2},
+      {"a CR where CR LF stays", "ab\r", false, 3},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(flushable_length(r.pending, r.lf_only), r.flushable);
+  }
+}
 
 TEST(WindowClosesWithTool, OnlyWhenTheToolIsAloneOnItsConsole) {
   struct row {

@@ -76,7 +76,7 @@ void write_left_notes(std::ostream& notes, const std::string& route_name, byte_s
     write_line(notes, "note: " + quoted + " line " + std::to_string(numbers[i]) +
                           " was left unchanged, since " +
                           std::string(kWhy[static_cast<std::size_t>(left.reason)]) + ": " +
-                          shown_text(left.text));
+                          shown_cut_text(left.text));
   }
   if (std::size_t more = found.left_count - found.left.size(); more > 0) {
     write_line(notes, "note: " + std::to_string(more) +

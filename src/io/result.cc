@@ -8,11 +8,13 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::pair<tool_error, std::string_view>, 5> kTexts = {{
+constexpr std::array<std::pair<tool_error, std::string_view>, 6> kTexts = {{
     {tool_error::not_a_regular_file, "Not a regular file"},
     {tool_error::file_in_use, "The file is in use by another program"},
     {tool_error::lone_surrogate, "Not valid UTF-16: half of a surrogate pair stands alone"},
     {tool_error::odd_byte_count, "Not valid UTF-16: an odd number of bytes"},
+    {tool_error::utf32_text, "Encoded in UTF-32, which trackdice does not read: save it as "
+                             "UTF-8 or UTF-16"},
     {tool_error::link_out_of_folder, "A link to a file outside its folder"},
 }};
 

@@ -69,6 +69,8 @@ enum class tool_error {
   // Text that breaks the rules of the UTF-16 its mark declares.
   lone_surrogate,
   odd_byte_count,
+  // Text behind a UTF-32 byte-order mark, which the tools do not read.
+  utf32_text,
   // Windows refuses a file that another program holds open.
   file_in_use,
   // An output name that is a link to a file in another folder (io/folder_links.h).

@@ -37,9 +37,11 @@ text_encoding declared_encoding(std::string_view start) {
   return text_encoding::bytes;
 }
 
-// Reads up to three bytes, the longest mark, and decides.
+// Reads up to four bytes, the longest mark, and decides. A UTF-32 mark is refused: its
+// little-endian one begins as UTF-16's does, and the text read so would be a NUL between
+// every two characters.
 result<> utf8_source::find_encoding() {
-  char start[3];
+  char start[4];
   std::size_t filled = 0;
   while (filled < sizeof start) {
     std::size_t got = TRY(raw_.read(start + filled, sizeof start - filled));
@@ -48,12 +50,22 @@ result<> utf8_source::find_encoding() {
   }
   std::string_view seen(start, filled);
   found_ = true;
+  if (seen == kUtf32LittleMark || seen == kUtf32BigMark) {
+    return make_error_code(tool_error::utf32_text);
+  }
   encoding_ = declared_encoding(seen);
   if (encoding_ != text_encoding::bytes) {
-    if (filled == 3) odd_byte_ = static_cast<unsigned char>(start[2]);
-    return {};
+    // The bytes read past the mark are the text's first.
+    std::string_view text = seen.substr(2);
+    text.copy(block_.data(), text.size());
+    char* to = ready_.data();
+    result<> converted = convert_block(text.size(), to);
+    ready_size_ = static_cast<std::size_t>(to - ready_.data());
+    ready_next_ = 0;
+    return converted;
   }
-  if (!seen.starts_with(kUtf8Mark)) ready_size_ = seen.copy(ready_.data(), seen.size());
+  if (seen.starts_with(kUtf8Mark)) seen.remove_prefix(kUtf8Mark.size());
+  ready_size_ = seen.copy(ready_.data(), seen.size());
   return {};
 }
 
@@ -116,7 +128,12 @@ result<> utf8_source::convert_block(std::size_t size, char*& to) {
 
 result<std::size_t> utf8_source::read(char* data, std::size_t size) {
   if (failed_) return failed_;
-  if (!found_) TRY(find_encoding());
+  if (!found_) {
+    if (result<> found = find_encoding(); !found.ok()) {
+      failed_ = found.error();
+      return failed_;
+    }
+  }
   if (encoding_ == text_encoding::bytes && ready_next_ == ready_size_) {
     return raw_.read(data, size);
   }

@@ -16,6 +16,9 @@ enum class text_encoding { bytes, utf16_little, utf16_big };
 
 inline constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
 inline constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
+// Refused (tool_error::utf32_text): no editor a route's author uses saves UTF-32 by default.
+inline constexpr std::string_view kUtf32LittleMark = std::string_view("\xFF\xFE\0\0", 4);
+inline constexpr std::string_view kUtf32BigMark = std::string_view("\0\0\xFE\xFF", 4);
 
 // The encoding that text beginning with start declares; start holds at least the first two
 // bytes, or all of a shorter text.
@@ -30,7 +33,8 @@ enum class utf16_faults {
 
 // The bytes of a text file, with a byte-order mark taken into account: a UTF-8 mark is
 // dropped, and text that begins with a UTF-16 mark (little or big endian, as Notepad and
-// PowerShell save it) is converted to UTF-8. Anything else is handed on as it is.
+// PowerShell save it) is converted to UTF-8. A UTF-32 mark fails the first read with
+// tool_error::utf32_text. Anything else is handed on as it is.
 class utf8_source final : public byte_source {
  public:
   explicit utf8_source(byte_source& raw, utf16_faults faults = utf16_faults::replaced)

@@ -43,6 +43,8 @@ TEST(Utf8Source, ReadsEveryMarkAsUtf8WhateverTheReadSizes) {
        "a.rw\r\n",
        "a.rw\r\n"},
       {"utf-8 mark alone", "\xEF\xBB\xBF", ""},
+      {"utf-8 mark and one byte", "\xEF\xBB\xBF" "a", "a"},
+      {"utf-16 mark and one character", utf16_text({'a'}, false), "a"},
       {"half a utf-8 mark is text",
        "\xEF\xBB"
        "x",
@@ -126,6 +128,28 @@ TEST(Utf8Source, RefusesUtf16ThatBreaksItsRulesWhenAsked) {
       EXPECT_EQ(source.read(buffer.data(), buffer.size()), end);
     }
   }
+}
+
+TEST(Utf8Source, RefusesAUtf32Mark) {
+  using namespace std::string_literals;
+  const std::vector<std::string> marked = {"\xFF\xFE\0\0a\0\0\0"s, "\0\0\xFE\xFF\0\0\0a"s,
+                                           "\xFF\xFE\0\0"s};
+  for (const std::string& raw_text : marked) {
+    for (std::size_t chunk : {1u, 3u, 4096u}) {
+      SCOPED_TRACE(chunk);
+      memory_source raw(raw_text, chunk);
+      utf8_source source(raw);
+      char byte;
+      EXPECT_EQ(source.read(&byte, 1).error(), make_error_code(tool_error::utf32_text));
+      EXPECT_EQ(source.read(&byte, 1).error(), make_error_code(tool_error::utf32_text));
+    }
+  }
+  // UTF-16 with a NUL second is read as it was: only the whole mark is UTF-32's.
+  memory_source raw("\xFF\xFE\0\0"s.substr(0, 3));
+  utf8_source source(raw);
+  char byte;
+  EXPECT_TRUE(source.read(&byte, 1).ok());
+  EXPECT_EQ(source.encoding(), text_encoding::utf16_little);
 }
 
 TEST(Utf8Source, SaysWhatTheMarkDeclared) {

@@ -111,7 +111,7 @@ void write_lookalike_notes(std::ostream& notes, const std::string& route_name, b
     write_line(notes, "note: " + quoted + " line " + std::to_string(located[i].number) +
                           " was left unchanged, since it does not begin exactly with " +
                           std::string(kKeys[found.lookalikes[i].key]) + ": " +
-                          shown_text(located[i].text));
+                          shown_cut_text(located[i].text));
   }
   if (std::size_t more = found.lookalike_count - found.lookalikes.size(); more > 0) {
     write_line(notes, "note: " + std::to_string(more) +

@@ -11,6 +11,9 @@ result<text_encoding> check_route_encoding(byte_source& route) {
   // The first read finds the mark, and reads no further into a route of bytes.
   char first = 0;
   result<std::size_t> got = text.read(&first, 1);
+  // A UTF-32 mark is refused before the questions; any other failure of a route of bytes is
+  // the copy's to report.
+  if (!got.ok() && got.error() == make_error_code(tool_error::utf32_text)) return got.error();
   if (text.encoding() == text_encoding::bytes) return {text_encoding::bytes};
   auto block = std::make_unique_for_overwrite<char[]>(kRewriteBlockSize);
   while (got.ok() && *got > 0) got = text.read(block.get(), kRewriteBlockSize);
