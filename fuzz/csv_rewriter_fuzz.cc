@@ -97,7 +97,7 @@ std::string rewrite_expression(const std::string& expression, std::string& with,
          rest.substr(parts.arguments_end);
 }
 
-reference plain_rewrite(std::string text, bool add_train) {
+reference plain_rewrite(std::string text) {
   text = text.substr(0, text.find('\x1A'));
   reference found;
   std::string out;
@@ -106,7 +106,6 @@ reference plain_rewrite(std::string text, bool add_train) {
   std::size_t start = 0;
   while (start < mark.size() && start < text.size() && text[start] == mark[start]) ++start;
   out = text.substr(0, start);
-  if (add_train) out += "Train.Interval 272\r\nTrain.Velocity 68\r\n";
   std::string with;
   int level = 0;
   std::size_t expression = start;
@@ -138,13 +137,13 @@ reference plain_rewrite(std::string text, bool add_train) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   std::size_t block_size = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 65536);
-  const bool add_train = (data[2] & 1) != 0;
+
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
   memory_source source(route, 1 + size % 5000);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, block_size, add_train);
+  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, block_size);
   if (!copied.ok()) std::abort();
-  reference expected = plain_rewrite(route, add_train);
+  reference expected = plain_rewrite(route);
   if (sink.text() != expected.written) std::abort();
   if (copied->replaced != expected.replaced) std::abort();
   if (copied->left_count != expected.left) std::abort();
