@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -91,24 +92,38 @@ std::string single_quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs command with bash in dir, trackdice being the executable under test, as a user
-// pastes it at the prompt; its exit status.
+// A Linux path as Wine names it.
+std::string windows_path(const fs::path& path) {
+  std::string name = "Z:" + path.string();
+  std::ranges::replace(name, '/', '\\');
+  return name;
+}
+
+// Runs command in dir as a user types it, trackdice being the executable under test: with
+// bash, or for the Windows build with cmd.exe under Wine (from a batch file, whose
+// expansion of % differs from the prompt's: no name here holds one); its exit status.
 int run_in_shell(const fs::path& dir, const std::string& command, const std::string& input) {
   scratch_directory io;
-  run_options options;
-  std::string tool;
-  for (const std::string& word : command_words(options)) tool += single_quoted(word) + " ";
-  write_file(io.path / "repeat.sh", "trackdice() { " + tool + "\"$@\"; }\n" + command + "\n");
+  std::vector<std::string> words = command_words(run_options{});
   write_file(io.path / "input", input);
-  std::string line = "cd " + single_quoted(dir.string()) + " && bash " +
-                     single_quoted((io.path / "repeat.sh").string()) + " < " +
+  std::string shell;
+  if (tool_is_windows_build()) {
+    write_file(io.path / "repeat.cmd", "@" + command + "\r\n");
+    shell = "WINEPATH=" + single_quoted(windows_path(fs::path(words.back()).parent_path())) +
+            " " + words.front() + " cmd /c " + single_quoted(windows_path(io.path / "repeat.cmd"));
+  } else {
+    std::string tool;
+    for (const std::string& word : words) tool += single_quoted(word) + " ";
+    write_file(io.path / "repeat.sh", "trackdice() { " + tool + "\"$@\"; }\n" + command + "\n");
+    shell = "bash " + single_quoted((io.path / "repeat.sh").string());
+  }
+  std::string line = "cd " + single_quoted(dir.string()) + " && " + shell + " < " +
                      single_quoted((io.path / "input").string()) + " > /dev/null 2>&1";
   int status = std::system(line.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(AnswersEndToEnd, TheSeedNotesCommandRunAgainWritesTheSameFile) {
-  if (tool_is_windows_build()) GTEST_SKIP() << "the command is quoted for cmd.exe there";
   struct row {
     const char* name;
     std::string folder;  // the route's, below the root; the tool runs in "here"
@@ -117,21 +132,23 @@ TEST(AnswersEndToEnd, TheSeedNotesCommandRunAgainWritesTheSameFile) {
     bool named;  // the route is named after the options; otherwise chosen from the list
     std::string input;
     const char* output;
+    bool linux_only = false;  // Windows allows no control character in a name
   };
   const std::string no_train = "[Railway]\r\n0,Rail(1)\r\n";
   const std::vector<row> rows = {
       {"the list's path", "here", "line.rw", {}, false, "1 2 3 4\n", "random.rw"},
       {"the list's path with --add-train", "here", "line.rw", {"--add-train"}, false,
        "1 2 3 4\n", "random.rw"},
-      {"a route with --add-train", "my routes", "it's $1.rw", {"--add-train"}, true, "2 3 4\n",
+      {"a route with --add-train", "my routes & more", "it's $1.rw", {"--add-train"}, true, "2 3 4\n",
        "random.rw"},
       {"a CSV route beginning with a dash", "here", "-east.csv", {"--"}, true, "1 1 1\n",
        "random.csv"},
       {"a name with an escape byte", "lines", "a\x1B[1m.rw", {}, true, "2 1 4 2\n",
-       "random.rw"},
+       "random.rw", true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
+    if (r.linux_only && tool_is_windows_build()) continue;
     scratch_directory root;
     const fs::path here = root.path / "here";
     const fs::path folder = root.path / r.folder;

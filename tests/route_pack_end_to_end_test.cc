@@ -68,12 +68,15 @@ TEST(RoutePackEndToEnd, ALinkOutOfItsFolderIsRefusedBeforeAnyQuestion) {
     const char* link;    // in pack
     const char* target;  // as the link holds it
     const char* leads;   // where the message says it leads, below the root
+    // Wine shows a Linux link that leads to no file as no file at all: the Windows build
+    // then writes a file of its own in the folder, and only what lies outside is checked.
+    bool dangling = false;
   };
   const std::vector<row> rows = {
       {"random.rw to a file of the user's", tool::trackdice, {}, "random.rw", "../outside/victim",
        "outside/victim"},
       {"random.rw to no file yet", tool::trackdice, {}, "random.rw", "../outside/new",
-       "outside/new"},
+       "outside/new", true},
       {"random.rw to a link that leads out", tool::trackdice, {}, "random.rw", "hop",
        "outside/victim"},
       {"random.rw to a folder below", tool::trackdice, {}, "random.rw", "sub/victim",
@@ -96,6 +99,11 @@ TEST(RoutePackEndToEnd, ALinkOutOfItsFolderIsRefusedBeforeAnyQuestion) {
     fs::create_symlink(target, layout.pack / r.link);
     const auto before = contents(layout.root.path);
     tool_run run = run_tool(layout.pack, tool_with(r.program, r.arguments, "1 1 1 1 1\n"));
+    if (r.dangling && tool_is_windows_build()) {
+      const std::vector<std::pair<std::string, std::string>> untouched = {{"victim", kVictim}};
+      EXPECT_EQ(contents(layout.outside), untouched);
+      continue;
+    }
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.output, "");  // no menu, no question
     std::string tool_name = r.program == tool::trackdice ? "trackdice" : "routescan";
