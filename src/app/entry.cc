@@ -21,18 +21,21 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::string_view, 23> kTrackdiceHelp = {
+constexpr std::array<std::string_view, 26> kTrackdiceHelp = {
     "Usage: trackdice [OPTION]...",
     "  or:  trackdice [OPTION]... [--] ROUTE",
     "Makes the train ahead different on every run of a BVE route. In a route directory,",
     "offers the routes listed in filelist.txt (lines holding \".rw\" or ending in \".csv\"),",
-    "asks which one to use and three questions about the train ahead, and writes the route",
-    "with the values drawn as random.rw (random.csv for a .csv route) in that directory.",
+    "asks which one to use and about the train ahead (type, acceleration, lead), and writes",
+    "the route with the values drawn as random.rw (random.csv for a .csv route) there.",
     "Given ROUTE (a .rw or .csv file in any folder; on Windows, a route dropped on",
-    "trackdice), asks the three questions and writes random.rw or random.csv beside it.",
+    "trackdice), asks the three questions, and first, when the route runs no train ahead,",
+    "whether to add one; then writes random.rw or random.csv beside it. An answer's value",
+    "is its leading whole number (1.5 is 1); full-width digits count as the digits shown.",
     "",
     "  --seed N       draw from seed N (0 to 4294967295) instead of the clock: the same",
-    "                 seed and answers give the same output, so a run can be repeated",
+    "                 seed and answers give the same output; the note after a run gives",
+    "                 the command that repeats it",
     "  --add-train    give a route that runs no train ahead one (an interval, so that the",
     "                 answers take effect); given ROUTE without it, trackdice asks",
     "  -h, --help     show this help and exit",
