@@ -58,13 +58,16 @@ or_end<chosen_route> choose(const run_request& request, std::istream& in, std::o
 }
 
 // Reads the route and what it takes in, before the questions: what it holds of a train
-// ahead decides what the answers can change.
+// ahead decides what the answers can change. The route is read from its start again for
+// the copy.
 or_end<route_survey> look_at_route(const route_files& files, route_format format,
                                    std::ostream& out) {
-  result<std::unique_ptr<file_source>> again = open_source(files.route_name);
-  if (!again.ok()) return report_unreadable_route(out, files.route_name, again.error());
-  result<route_survey> survey = survey_route_file(format, files.route_name, **again, files.encoding);
+  result<route_survey> survey =
+      survey_route_file(format, files.route_name, *files.route, files.encoding);
   if (!survey.ok()) return report_unreadable_route(out, files.route_name, survey.error());
+  if (result<> rewound = files.route->rewind(); !rewound.ok()) {
+    return report_unreadable_route(out, files.route_name, rewound.error());
+  }
   return std::move(*survey);
 }
 
