@@ -149,8 +149,7 @@ bool same(const result<route_findings, copy_failure>& copied, const naive_result
   const route_findings& found = *copied;
   return written == naive.written && found.lookalike_count == naive.lookalikes &&
          found.replaced == naive.replaced && found.gravity_kept == naive.gravity_kept &&
-         found.run_interval == naive.run_interval && found.train_section == naive.train_section &&
-         found.train_keys_at == naive.train_keys_at;
+         found.run_interval == naive.run_interval;
 }
 
 }  // namespace
@@ -164,10 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   result<route_findings, copy_failure> copied = rewrite_stream(source, sink, kValues, block_size);
   naive_result naive = naive_rewrite(route, {});
   if (!same(copied, naive, sink.text())) std::abort();
-  // The keys a train ahead lacks, written where the scan says.
-  memory_source scanned_source(route, 1 + size % 3000);
-  result<route_findings, copy_failure> scanned = scan_route(scanned_source, block_size);
-  train_addition addition = train_to_add(*scanned);
+  // The keys a train ahead lacks, written where the plain reading says they go.
+  train_addition addition;
+  if (!naive.replaced[2] && !naive.run_interval) {
+    for (std::size_t k = 0; k < addition.keys.size(); ++k) addition.keys[k] = !naive.replaced[k];
+    addition.make_section = !naive.train_section;
+    addition.at = naive.train_keys_at;
+  }
   memory_source again(route, 1 + size % 7000);
   memory_sink with_train;
   result<route_findings, copy_failure> added =

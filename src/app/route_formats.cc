@@ -154,31 +154,13 @@ result<> write_text(byte_sink& output, const std::string& text) {
   return output.write(text.data(), text.size());
 }
 
-// The keys an RW route is given: a whole train ahead, or the speed it lacks, in its
-// [Train] section or a new one.
-train_addition rw_addition(const copy_plan& plan) {
-  train_addition addition;
-  if (plan.values_last) return addition;  // the keys at the end do it
-  const route_survey& survey = plan.survey;
-  if (plan.plan == train_plan::add) {
-    addition.keys = {!survey.speed, !survey.acceleration, true};
-  } else if (plan.plan == train_plan::add_speed) {
-    addition.keys = {true, false, false};
-  } else {
-    return addition;
-  }
-  addition.make_section = !survey.train_section;
-  addition.at = survey.train_keys_at;
-  return addition;
-}
-
 result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan& plan) {
   route_edits edits;
   edits.description_ends = plan.survey.description_ended;
   edits.description_end = plan.survey.description_end;
   edits.edits = plan.moved.edits;
-  route_findings found =
-      TRY(rewrite_stream(copy.route, copy.output, plan.values, rw_addition(plan), edits));
+  route_findings found = TRY(rewrite_stream(copy.route, copy.output, plan.values,
+                                            rw_train_addition(plan.survey, plan.plan), edits));
   if (plan.values_last) {
     if (result<> written = write_text(copy.output, rw_values_last(plan)); !written.ok()) {
       return copy_failure{false, written.error()};
@@ -314,6 +296,21 @@ pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
   }
   std::ranges::sort(moved.edits, {}, &text_edit::offset);
   return moved;
+}
+
+train_addition rw_train_addition(const route_survey& survey, train_plan plan) {
+  train_addition addition;
+  if (survey.interval && set_elsewhere(survey)) return addition;  // the keys at the end do it
+  if (plan == train_plan::add) {
+    addition.keys = {!survey.speed, !survey.acceleration, true};
+  } else if (plan == train_plan::add_speed) {
+    addition.keys = {true, false, false};
+  } else {
+    return addition;
+  }
+  addition.make_section = !survey.train_section;
+  addition.at = survey.train_keys_at;
+  return addition;
 }
 
 route_copier copier_for(route_format format, const std::string& route_name,

@@ -14,6 +14,7 @@
 #include "io/result.h"
 #include "io/text_edit.h"
 #include "io/utf8_source.h"
+#include "rw_route/route_rewriter.h"
 
 namespace trackdice {
 
@@ -55,6 +56,11 @@ std::optional<std::string> pretrain_obstacle(const route_survey& survey);
 // The times of the scripted train ahead moved so that it passes its first point lead
 // seconds before the player is due there.
 pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead);
+
+// The keys an RW route is given where the look before the questions found their place:
+// a whole train ahead, or the speed it lacks, at the end of its first [Train] section or in
+// a new one; none where the keys written at the end of the copy do it.
+train_addition rw_train_addition(const route_survey& survey, train_plan plan);
 
 // The copy of a route in its format with the values drawn, over its text: a UTF-16 route is
 // rewritten as the UTF-8 it decodes to and written back as UTF-16.

@@ -178,10 +178,8 @@ std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts)
       return edited(scan);
     case name_kind::directive: {
       std::string_view directive = std::string_view(full).substr(0, full.find('('));
-      if (directive == "$include") {
-        scan.findings.includes = true;
-      } else if (std::find(kConditions.begin(), kConditions.end(), directive) !=
-                 kConditions.end()) {
+      if (directive == "$include") return held;  // its files are read before the questions
+      if (std::find(kConditions.begin(), kConditions.end(), directive) != kConditions.end()) {
         scan.findings.conditions = true;
       } else if (!(directive.starts_with("$sub") && held.find('=') != std::string::npos)) {
         note_left(scan, left_reason::unknown_name);  // an assignment to $Sub sets nothing
@@ -207,7 +205,6 @@ std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts)
     return held;
   }
   scan.findings.replaced[k] = true;
-  if (found->key == csv_key::interval) scan.findings.trains_ahead = count_values(arguments);
   // `With Route` then `.RunInterval` is refused by current simulators: the whole form is
   // read by every version.
   if (name.starts_with('.') && full == "route.runinterval") {
@@ -412,20 +409,10 @@ std::string csv_value_text(csv_key key, const traffic_parameters& values) {
   return {};
 }
 
-bool has_csv_train_ahead(const csv_route_findings& found) {
-  const auto interval = static_cast<std::size_t>(csv_key::interval);
-  return found.replaced[interval] || found.left_keys[interval];
-}
-
-namespace {
-
-// The copy; with stop_at_train, it ends after the first block that shows a train ahead,
-// which is all a check before the questions needs to know.
-result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte_sink& output,
-                                                        const traffic_parameters& values,
-                                                        std::size_t block_size,
-                                                        const std::vector<text_edit>& edits,
-                                                        bool stop_at_train) {
+result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
+                                                            const traffic_parameters& values,
+                                                            std::size_t block_size,
+                                                            const std::vector<text_edit>& edits) {
   std::array<std::string, 3> texts;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     texts[k] = csv_value_text(static_cast<csv_key>(k), values);
@@ -450,7 +437,6 @@ result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte
     if (!copier.block(begin, begin + size) || !out.release()) break;
     scan.block_offset += size;
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
-    if (stop_at_train && has_csv_train_ahead(scan.findings)) break;
   }
   if (!out.status().ok() || !copier.finish() || !out.flush()) {
     return copy_failure{false, out.status().error()};
@@ -458,19 +444,5 @@ result<csv_route_findings, copy_failure> copy_csv_route(byte_source& route, byte
   return std::move(scan.findings);
 }
 
-}  // namespace
-
-result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
-                                                            const traffic_parameters& values,
-                                                            std::size_t block_size,
-                                                            const std::vector<text_edit>& edits) {
-  return copy_csv_route(route, output, values, block_size, edits, false);
-}
-
-result<csv_route_findings, copy_failure> scan_csv_train_ahead(byte_source& route,
-                                                              std::size_t block_size) {
-  discarding_sink nowhere;
-  return copy_csv_route(route, nowhere, traffic_parameters{}, block_size, {}, true);
-}
 
 }  // namespace trackdice

@@ -47,9 +47,7 @@ struct csv_route_findings {
   std::array<bool, 3> replaced{};  // by csv_key: some command of it was rewritten
   std::array<bool, 3> left_keys{};  // by csv_key: some command of it was left, its value
                                     // made by a directive (the route sets it all the same)
-  std::size_t trains_ahead = 0;    // the values of the last interval command rewritten
   bool pretrain = false;           // Track.PreTrain scripts a train ahead
-  bool includes = false;           // $Include: other files, not rewritten, may set it
   bool conditions = false;         // $If: commands may or may not apply
   std::vector<left_expression> left;  // the first kLeftKept, in route order
   std::size_t left_count = 0;         // all of them
@@ -70,14 +68,5 @@ result<csv_route_findings, copy_failure> rewrite_csv_stream(
     byte_source& route, byte_sink& output, const traffic_parameters& values,
     std::size_t block_size = kCsvBlockSize, const std::vector<text_edit>& edits = {});
 
-// Whether the route runs a train ahead: an interval command, rewritten or left.
-bool has_csv_train_ahead(const csv_route_findings& found);
-
-// The findings of a rewrite that writes nothing and stops after the first block that shows
-// a train ahead: before the questions, whether the route runs one (has_csv_train_ahead)
-// and, when it does not, whether it scripts one (pretrain) are all that is wanted, and a
-// route whose interval comes first is answered at once.
-result<csv_route_findings, copy_failure> scan_csv_train_ahead(byte_source& route,
-                                                              std::size_t block_size = kCsvBlockSize);
 
 }  // namespace trackdice

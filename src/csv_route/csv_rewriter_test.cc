@@ -116,11 +116,9 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
   std::vector<row> rows;
   rows.push_back({"Train.Interval 300;600;900\r\n", {}});
   rows.back().found.replaced[kInterval] = true;
-  rows.back().found.trains_ahead = 3;
   rows.push_back({"With Track\r\n.PreTrain 09.0300\r\n", {}});
   rows.back().found.pretrain = true;
   rows.push_back({"$Include(a.csv)\r\n", {}});
-  rows.back().found.includes = true;
   rows.push_back({"$If($Rnd(0;1)),Train.Velocity 80,$EndIf()\r\n", {}});
   rows.back().found.conditions = true;
   rows.back().found.replaced[kVelocity] = true;
@@ -188,35 +186,6 @@ TEST(RewriteCsv, MakesEditsInThePreTrainCommandsThatHoldThem) {
               "With Track\r\n100,.PreTrain 08.5830,.Rail 1;2\r\n200,Track.PreTrain(09.00)\r\n"
               "300,.Rail 0900\r\n");
     EXPECT_TRUE(copied->pretrain);
-  }
-}
-
-TEST(ScanCsvTrainAhead, ReadsNoFurtherThanTheBlockThatSetsTheInterval) {
-  // The route's read fails after its first 32 bytes: a scan that reads on past the block
-  // that answers it fails with it.
-  struct row {
-    const char* name;
-    std::string route;
-    bool answered;  // without reading past the first block
-    bool train_ahead;
-    bool pretrain;
-  };
-  const std::vector<row> rows = {
-      {"an interval first", "Train.Interval 300\r\n" + std::string(64, 'x'), true, true, false},
-      {"an interval a directive makes", "Train.Interval $Sub(0)\r\n" + std::string(64, 'x'), true,
-       true, false},
-      {"PreTrain, no interval", "Track.PreTrain 9.03\r\n" + std::string(64, 'x'), false, false,
-       true},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    memory_source source(r.route, 32, 32, errno_code(EIO));
-    EXPECT_EQ(scan_csv_train_ahead(source, 32).ok(), r.answered);
-    memory_source whole(r.route);
-    result<csv_route_findings, copy_failure> all = scan_csv_train_ahead(whole, 32);
-    ASSERT_TRUE(all.ok());
-    EXPECT_EQ(has_csv_train_ahead(*all), r.train_ahead);
-    EXPECT_EQ(all->pretrain, r.pretrain);
   }
 }
 

@@ -90,16 +90,11 @@ struct scan_state {
   bool ended = false;              // a Ctrl-Z was met: nothing after it is text
   std::uint64_t block_offset = 0;  // where the current block begins in the route
   std::uint64_t line_offset = 0;   // where the current line begins, once looked at
-  std::uint64_t text_end = 0;      // where a Ctrl-Z ended the text
   // The sections, as the simulator reads them.
   bool description = true;  // no line has ended the route's description yet
   section_name section = section_name::other;
-  bool section_seen = false;
   bool keep_description = false;  // the description's lines are copied as they are
   std::uint64_t description_end = 0;
-  bool in_first_train = false;
-  std::uint64_t first_section = 0;
-  std::uint64_t train_end = 0;
   // The train ahead's keys: past their place, they go before the next line that begins.
   bool addition_waiting = false;
   bool addition_due = false;
@@ -118,15 +113,6 @@ void note_lookalike(scan_state& scan) {
   ++scan.findings.lookalike_count;
 }
 
-void enter_section(scan_state& scan, section_name name) {
-  if (!scan.section_seen) scan.first_section = scan.line_offset;
-  scan.section_seen = true;
-  if (scan.in_first_train) scan.train_end = scan.line_offset;
-  scan.in_first_train = name == section_name::train && !scan.findings.train_section;
-  if (name == section_name::train) scan.findings.train_section = true;
-  scan.section = name;
-}
-
 // What a watched line turned out to be.
 void take_verdict(scan_state& scan) {
   const line_watch& watch = scan.watch;
@@ -139,7 +125,7 @@ void take_verdict(scan_state& scan) {
       scan.findings.run_interval = true;
       break;
     case line_watch::verdict::section:
-      if (!scan.description) enter_section(scan, watch.section());
+      if (!scan.description) scan.section = watch.section();
       break;
     case line_watch::verdict::undecided:
     case line_watch::verdict::other:
@@ -199,7 +185,6 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
     end = text_end;
     p = text_end;
     scan.ended = true;
-    scan.text_end = scan.block_offset + static_cast<std::uint64_t>(text_end - begin);
   };
   while (p < end) {
     switch (scan.part) {
@@ -362,41 +347,12 @@ bool finish_last_line(scan_state& scan, const written_lines& lines, block_output
   return true;
 }
 
-// Where the first [Train] section ends, and where the first section line is, now that the
-// whole text has been read.
-void place_train_keys(scan_state& scan, std::uint64_t text_end) {
-  if (scan.in_first_train) scan.train_end = text_end;
-  if (scan.findings.train_section) {
-    scan.findings.train_keys_at = scan.train_end;
-  } else {
-    scan.findings.train_keys_at = scan.section_seen ? scan.first_section : text_end;
-  }
-}
-
-}  // namespace
-
-bool has_train_ahead(const route_findings& found) {
-  return found.replaced[kInterval] || found.run_interval;
-}
-
-train_addition train_to_add(const route_findings& scanned) {
-  if (has_train_ahead(scanned)) return {};
-  train_addition addition;
-  for (std::size_t k = 0; k < kKeys.size(); ++k) addition.keys[k] = !scanned.replaced[k];
-  addition.make_section = !scanned.train_section;
-  addition.at = scanned.train_keys_at;
-  return addition;
-}
-
-namespace {
-
-// The copy; with stop_at_train, it ends after the first block in which the route shows a
-// train ahead, which is all a check before the questions needs to know.
+// The copy.
 result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& output,
                                                 const traffic_parameters& values,
                                                 const train_addition& addition,
                                                 const route_edits& edits,
-                                                std::size_t block_size, bool stop_at_train) {
+                                                std::size_t block_size) {
   written_lines lines;
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     lines.replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
@@ -466,7 +422,6 @@ result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& o
     }
     if (!out.release()) return failed_write();
     if (scan.ended) break;  // nothing after a Ctrl-Z is read
-    if (stop_at_train && has_train_ahead(scan.findings)) break;
   }
   if (!finish_last_line(scan, lines, out)) {
     return copy_failure{false, out.status().error()};
@@ -479,7 +434,6 @@ result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& o
     scan.findings.added = addition.keys;
     scan.findings.train_section_made = addition.make_section;
   }
-  place_train_keys(scan, scan.ended ? scan.text_end : scan.block_offset);
   return std::move(scan.findings);
 }
 
@@ -488,14 +442,14 @@ result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& o
 result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
                                                     const traffic_parameters& values,
                                                     std::size_t block_size) {
-  return copy_route(route, output, values, train_addition{}, route_edits{}, block_size, false);
+  return copy_route(route, output, values, train_addition{}, route_edits{}, block_size);
 }
 
 result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
                                                     const traffic_parameters& values,
                                                     const train_addition& addition,
                                                     std::size_t block_size) {
-  return copy_route(route, output, values, addition, route_edits{}, block_size, false);
+  return copy_route(route, output, values, addition, route_edits{}, block_size);
 }
 
 result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
@@ -503,21 +457,8 @@ result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sin
                                                     const train_addition& addition,
                                                     const route_edits& edits,
                                                     std::size_t block_size) {
-  return copy_route(route, output, values, addition, edits, block_size, false);
+  return copy_route(route, output, values, addition, edits, block_size);
 }
 
-result<route_findings, copy_failure> scan_route(byte_source& route, std::size_t block_size) {
-  discarding_sink nowhere;
-  return copy_route(route, nowhere, traffic_parameters{}, train_addition{}, route_edits{}, block_size,
-                    false);
-}
-
-result<bool, copy_failure> runs_train_ahead(byte_source& route, std::size_t block_size) {
-  discarding_sink nowhere;
-  route_findings found =
-      TRY(copy_route(route, nowhere, traffic_parameters{}, train_addition{}, route_edits{},
-                     block_size, true));
-  return has_train_ahead(found);
-}
 
 }  // namespace trackdice

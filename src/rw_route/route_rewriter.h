@@ -48,20 +48,11 @@ struct route_findings {
   std::size_t lookalike_count = 0;         // all of them
   bool gravity_kept = false;   // a [Route] AccelerationDueToGravity line, copied as it is
   bool run_interval = false;   // a [Route] RunInterval line: a train ahead, left as it is
-  bool train_section = false;  // the route has a [Train] section line
-  // Where a train ahead's keys go: where the first [Train] section ends (at the next
-  // section line, or the end of the text); with no [Train] section, the first section
-  // line, or the end of the text when there is none.
-  std::uint64_t train_keys_at = 0;
   key_set added{};  // keys written in, as rewrite_stream was asked to
   bool train_section_made = false;
 
   bool operator==(const route_findings&) const = default;
 };
-
-// Whether the simulator runs a train ahead on the route: some line begins with Interval,
-// or [Route] sets RunInterval (the same setting, which the line rules leave as it is).
-bool has_train_ahead(const route_findings& found);
 
 // What rewrite_stream is asked to write into the route besides the line rules.
 struct train_addition {
@@ -81,12 +72,6 @@ struct route_edits {
   std::vector<text_edit> edits;
 };
 
-// The keys a route lacks, from the findings of a complete scan_route, to give it a train
-// ahead: none when it has one already; otherwise each key no line begins with, at the end
-// of its [Train] section, or in a [Train] section of their own before its first section
-// line (after its description), or at its end when it has no section line.
-train_addition train_to_add(const route_findings& scanned);
-
 // Copies route to output, block_size bytes at a time in and out (block_size >= 1), in the
 // text convention: every line end written is CR LF, a last line without one gets one, and
 // reading stops at a Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes
@@ -104,15 +89,5 @@ result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sin
                                                     const train_addition& addition,
                                                     const route_edits& edits,
                                                     std::size_t block_size = kRewriteBlockSize);
-
-// Reads the whole route by the same rules and writes nothing: what the route has, before
-// any question is asked (read_failed or complete).
-result<route_findings, copy_failure> scan_route(byte_source& route,
-                                                std::size_t block_size = kRewriteBlockSize);
-
-// Whether the route runs a train ahead (has_train_ahead), reading no further than the block
-// that shows it: a route of any size whose [Train] comes first is answered at once.
-result<bool, copy_failure> runs_train_ahead(byte_source& route,
-                                            std::size_t block_size = kRewriteBlockSize);
 
 }  // namespace trackdice

@@ -44,9 +44,4 @@ result<route_findings, copy_failure> rewrite_route_text(byte_source& route, text
   return copied;
 }
 
-result<route_findings, copy_failure> scan_route_text(byte_source& route, text_encoding encoding) {
-  route_text_source text(route, encoding);
-  return scan_route(text);
-}
-
 }  // namespace trackdice

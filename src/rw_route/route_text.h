@@ -34,14 +34,10 @@ class route_text_source final : public byte_source {
 };
 
 // rewrite_stream over the route's text, written in the route's encoding. A route read as
-// bytes takes the same path as ever. The addition's place is one in the text, as
-// scan_route_text finds it.
+// bytes takes the same path as ever. The addition's place is one in the text.
 result<route_findings, copy_failure> rewrite_route_text(byte_source& route, text_encoding encoding,
                                                         byte_sink& output,
                                                         const traffic_parameters& values,
                                                         const train_addition& addition = {});
-
-// scan_route over the route's text.
-result<route_findings, copy_failure> scan_route_text(byte_source& route, text_encoding encoding);
 
 }  // namespace trackdice

@@ -119,18 +119,16 @@ TEST(RewriteRouteText, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrit
             (copy_failure{false, errno_code(ENOSPC)}));
 }
 
-TEST(RewriteRouteText, WritesATrainAheadWhereTheScanOfTheTextFoundItsPlace) {
-  // The place is one in the decoded text, which a UTF-16 route's bytes are twice as long as.
+TEST(RewriteRouteText, WritesATrainAheadAtItsPlaceInTheText) {
+  // The place is one in the decoded text, which a UTF-16 route's bytes are twice as long as:
+  // in front of "[Railway]", 29 characters in.
   const std::string route =
       utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
-  memory_source first(route);
-  result<route_findings, copy_failure> scanned =
-      scan_route_text(first, text_encoding::utf16_little);
-  ASSERT_TRUE(scanned.ok());
+  const train_addition addition{{true, true, true}, false, 29};
   memory_source again(route);
   memory_sink sink;
   result<route_findings, copy_failure> copied =
-      rewrite_route_text(again, text_encoding::utf16_little, sink, kWritten, train_to_add(*scanned));
+      rewrite_route_text(again, text_encoding::utf16_little, sink, kWritten, addition);
   ASSERT_TRUE(copied.ok());
   EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
                                     u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
