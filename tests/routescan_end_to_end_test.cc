@@ -70,8 +70,10 @@ TEST(RoutescanEndToEnd, ListsCsvRoutesAmongTheRest) {
   EXPECT_EQ(dialogue.exit_status, 0);
   EXPECT_EQ(dialogue.output, menu_text({"a.rw", "B.CSV", "c.csv", "x.rw.csv"}) + kRoutePrompt +
                                  kQuestions + completion_for("random.csv"));
-  // Seed 1 with the answers 1, 1 and 1 draws 68 km/h and 272 s.
-  EXPECT_EQ(read_file(dir.path / "random.csv"), "Train.Interval 272\r\nTrain.Velocity 68\r\n");
+  // Seed 1 with the answers 1, 1 and 1 draws 68 km/h and 272 s. On Windows, where names
+  // differ by case alone only in Linux's eyes, the output is the earlier Random.CSV itself.
+  const fs::path output = dir.path / (tool_is_windows_build() ? "Random.CSV" : "random.csv");
+  EXPECT_EQ(read_file(output), "Train.Interval 272\r\nTrain.Velocity 68\r\n");
   EXPECT_FALSE(fs::exists(dir.path / "random.rw"));
 }
 

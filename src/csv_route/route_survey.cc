@@ -4,8 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "csv_route/csv_expression.h"
 #include "io/ascii.h"
@@ -39,6 +44,16 @@ constexpr std::array<command_name, 9> kCommands = {{
     {"options.unitoflength", command::units},
     {"with", command::with},
 }};
+
+// The first letters of the names looked for: a name written whole (train., route., track.,
+// options., with), and one that a With or an RW section puts a prefix in front of.
+constexpr std::array<bool, 256> letters(std::string_view first) {
+  std::array<bool, 256> table{};
+  for (char c : first) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kFirstOfFullName = letters("trow");
+constexpr std::array<bool, 256> kFirstOfOwnName = letters("irvapsu");
 
 command command_of(std::string_view full) {
   for (const command_name& known : kCommands) {
@@ -78,6 +93,7 @@ std::optional<double> plain_number(std::string_view text) {
 // in the last unit, or parts separated by ':' in the units from the last ones.
 std::optional<double> position_of(std::string_view text, const std::vector<double>& units) {
   if (std::optional<double> value = plain_number(text)) return *value * units.back();
+  if (text.find(':') == std::string_view::npos) return std::nullopt;
   std::vector<std::string_view> parts;
   for (std::size_t at = 0;;) {
     std::size_t colon = text.find(':', at);
@@ -141,6 +157,10 @@ struct reading {
   const include_opener& open;
   std::string with;            // the With in force, or the RW section, in lower case
   bool always_prefix = false;  // RW: every name takes the section's prefix
+  // Every line is read whole: in the sections, and under the Withs, where the train
+  // ahead's commands and the units are written without their prefix; elsewhere a line is
+  // read whole only where it may hold a name the look wants.
+  bool every_line = true;
   std::string position = "0";  // the last track position's text
   std::vector<double> units = {1.0};
   std::vector<point_seen> points;
@@ -162,6 +182,19 @@ struct file_reading {
 };
 
 result<> read_file(reading& all, const file_reading& file, byte_source& source);
+
+void set_with(reading& all, std::string_view with) {
+  all.with.clear();
+  for (char c : with) all.with += ascii_lower(c);
+  if (all.syntax == route_syntax::rw) {
+    if (all.with == "railway") all.with = "track";
+    if (all.with == "object") all.with = "structure";
+    all.every_line = all.with != "track";
+  } else {
+    all.every_line = all.with == "train" || all.with == "route" || all.with == "options" ||
+                     all.with.find('$') != std::string::npos;
+  }
+}
 
 void take_include(reading& all, const file_reading& file, std::string_view arguments) {
   all.survey.includes = true;
@@ -191,11 +224,8 @@ void take_include(reading& all, const file_reading& file, std::string_view argum
 
 void note_section(reading& all, const file_reading& file, std::string_view name,
                   std::uint64_t offset) {
-  std::string section;
-  for (char c : trimmed(name)) section += ascii_lower(c);
-  if (section == "railway") section = "track";
-  if (section == "object") section = "structure";
-  all.with = section;
+  set_with(all, trimmed(name));
+  const std::string& section = all.with;
   all.always_prefix = true;
   if (!file.top) return;
   if (!all.section_seen) all.first_section = offset;
@@ -205,35 +235,66 @@ void note_section(reading& all, const file_reading& file, std::string_view name,
   if (section == "train") all.survey.train_section = true;
 }
 
+// Whether text reads as a track position, the whole expression: the simulator's numbers,
+// with ':' between parts in several units. Most are whole numbers, read here at once.
+std::optional<double> position_in(std::string_view text, const std::vector<double>& units) {
+  // A number begins with a digit, or a sign or point and then one.
+  std::size_t digit = 0;
+  while (digit < 2 && digit + 1 < text.size() &&
+         (text[digit] == '-' || text[digit] == '+' || text[digit] == '.')) {
+    ++digit;
+  }
+  if (!is_ascii_digit(text[digit])) return std::nullopt;
+  auto numeric = [](char c) {
+    return is_ascii_digit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' ||
+           c == ':' || is_white_space_within_line(c);
+  };
+  auto other = std::find_if_not(text.begin(), text.end(), numeric);
+  if (other != text.end()) return std::nullopt;
+  if (std::all_of(text.begin(), text.end(), is_ascii_digit) && text.size() < 16) {
+    double whole = 0;
+    for (char c : text) whole = whole * 10 + (c - '0');
+    return whole * units.back();
+  }
+  return position_of(text, units);
+}
+
 void take_expression(reading& all, const file_reading& file, std::string_view text,
                      std::uint64_t offset, std::uint64_t line_offset) {
-  if (starts_with_lower(text, "$include")) {
+  const bool rw = all.syntax == route_syntax::rw;
+  if (text.front() == '$') {
+    if (!starts_with_lower(text, "$include")) return;
     expression_parts parts = split_expression(text);
     take_include(all, file, text.substr(parts.arguments, parts.arguments_end - parts.arguments));
     return;
   }
-  if (all.syntax == route_syntax::rw && text.front() == '[' && text.back() == ']') {
+  if (rw && text.front() == '[' && text.back() == ']') {
     note_section(all, file, text.substr(1, text.size() - 2), line_offset);
     return;
   }
-  std::string converted;
-  if (all.syntax == route_syntax::rw && all.always_prefix) {
-    if (std::size_t equals = text.find('='); equals != std::string_view::npos) {
-      converted = std::string(text.substr(0, equals)) + " " + std::string(text.substr(equals + 1));
-      text = converted;
-      // Offsets after the "=" stay where they were: the blank takes its place.
-    }
-  }
-  expression_parts parts = split_expression(text);
-  std::string_view argument_text =
-      text.substr(parts.arguments, parts.arguments_end - parts.arguments);
-  bool positions_here = all.syntax == route_syntax::csv || all.with == "track";
-  if (positions_here && argument_text.empty() && position_of(parts.name, all.units)) {
-    all.position = std::string(parts.name);
+  if ((!rw || all.with == "track") && position_in(text, all.units)) {
+    all.position.assign(text);
     return;
   }
-  // The longest name looked for is short: any longer one is none of them.
-  if (parts.name.size() > kLongestCommand) return;
+  // The name, as far as a blank, "(" or, in an RW section, "=": the longest looked for is
+  // short, and any longer one is none of them.
+  const bool keyed = rw && all.always_prefix;
+  std::size_t name_end = 0;
+  while (name_end < text.size() && name_end <= kLongestCommand) {
+    char c = text[name_end];
+    if (is_white_space_within_line(c) || c == '(' || (keyed && c == '=')) break;
+    ++name_end;
+  }
+  if (name_end > kLongestCommand) return;
+  std::string_view name = text.substr(0, name_end);
+  // Most names are none of those looked for, which their first letter tells.
+  const bool prefixed = keyed && !name.starts_with('.');
+  std::string_view own = name.starts_with('.') ? name.substr(1) : name;
+  if (own.empty() ||
+      !(prefixed || name.starts_with('.') ? kFirstOfOwnName : kFirstOfFullName)
+           [static_cast<unsigned char>(ascii_lower(own[0]))]) {
+    return;
+  }
   std::array<char, 2 * kLongestCommand + 2> buffer;
   std::size_t length = 0;
   auto put = [&](std::string_view piece) {
@@ -241,16 +302,29 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
       if (length < buffer.size()) buffer[length++] = ascii_lower(c);
     }
   };
-  if (all.syntax == route_syntax::rw && all.always_prefix && !parts.name.starts_with('.')) {
+  if (prefixed) {
     put(all.with);
     put(".");
-  } else if (parts.name.starts_with('.')) {
+  } else if (name.starts_with('.')) {
     put(all.with);
   }
-  put(parts.name);
+  put(name);
   if (length == buffer.size()) return;
   command what = command_of({buffer.data(), length});
   if (what == command::other) return;
+  // An RW line's "=" reads as a blank; what follows it stays where it was.
+  std::string converted;
+  if (keyed) {
+    if (std::size_t equals = text.find('='); equals != std::string_view::npos) {
+      converted = std::string(text);
+      converted[equals] = ' ';
+      text = converted;
+    }
+  }
+  expression_parts parts = split_expression(text);
+  std::string_view argument_text =
+      text.substr(parts.arguments, parts.arguments_end - parts.arguments);
+
   std::vector<std::string_view> arguments = arguments_of(argument_text, all.syntax);
   // $Rnd the copy rewrites with the rest of the value; other directives it cannot.
   bool made = has_unknown_directive(argument_text);
@@ -258,8 +332,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   route_survey& survey = all.survey;
   switch (what) {
     case command::with:
-      all.with.clear();
-      for (char c : argument_text) all.with += ascii_lower(c);
+      set_with(all, argument_text);
       all.always_prefix = false;
       return;
     case command::interval:
@@ -332,11 +405,18 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   }
 }
 
+// The bytes that split a CSV line with parentheses into expressions.
+constexpr std::array<bool, 256> kCsvSeparating = [] {
+  std::array<bool, 256> table{};
+  for (char c : {'(', ')', ','}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 // Splits a line into expressions as the simulator does: at commas in CSV, at '@' in RW
 // (after its comment is cut), outside parentheses.
 void take_line(reading& all, file_reading& file, std::string_view line, std::uint64_t offset) {
   const bool rw = all.syntax == route_syntax::rw;
-  if (rw) {
+  if (rw && line.find(';') != std::string_view::npos) {
     int level = 0;
     for (std::size_t j = 0; j < line.size(); ++j) {
       char c = line[j];
@@ -362,44 +442,178 @@ void take_line(reading& all, file_reading& file, std::string_view line, std::uin
   int level = 0;
   std::size_t from = 0;
   auto take = [&](std::size_t to) {
-    std::string_view piece = line.substr(from, to - from);
-    std::string_view text = trimmed(piece);
+    std::string_view text = trimmed(line.substr(from, to - from));
     if (!text.empty() && text.front() != ';') {
       std::uint64_t at = offset + static_cast<std::uint64_t>(text.data() - line.data());
       take_expression(all, file, text, at, offset);
     }
     from = to + 1;
   };
+  // In RW an '@' splits whatever the parentheses, as the simulator reads it with its
+  // hacks on; in CSV a line without them splits at every comma.
+  if (rw ||
+      (line.find('(') == std::string_view::npos && line.find(')') == std::string_view::npos)) {
+    for (std::size_t at = line.find(separator); at != std::string_view::npos;
+         at = line.find(separator, at + 1)) {
+      take(at);
+    }
+    take(line.size());
+    return;
+  }
   for (std::size_t j = 0; j < line.size(); ++j) {
     char c = line[j];
-    if (c == '(') ++level;
-    if (c == ')' && level > 0) --level;
-    if (c == separator) {
-      if (rw) level = 0;
-      if (level == 0) take(j);
+    if (!kCsvSeparating[static_cast<unsigned char>(c)]) continue;
+    if (c == '(') {
+      ++level;
+    } else if (c == ')') {
+      if (level > 0) --level;
+    } else if (level == 0) {
+      take(j);
     }
   }
   take(line.size());
 }
 
+// The bytes that may begin a name the look wants under a With or in an RW section that
+// sets nothing of the train ahead, each with the two letters after it in lower case:
+// "ith" (With), "ain" (Train., PreTrain), "out" (Route.), "sta" (Sta, Station), "uni"
+// (UnitOfLength); and '$' (directives) and '[' (sections), which are enough alone.
+struct trigger {
+  char second = 0;
+  char third = 0;
+  bool alone = false;
+};
+constexpr std::array<trigger, 256> kTriggers = [] {
+  std::array<trigger, 256> table{};
+  auto set = [&](char first, char second, char third) {
+    table[static_cast<unsigned char>(first)] = {second, third, false};
+    table[static_cast<unsigned char>(first - 'a' + 'A')] = {second, third, false};
+  };
+  set('i', 't', 'h');
+  set('a', 'i', 'n');
+  set('o', 'u', 't');
+  set('s', 't', 'a');
+  set('u', 'n', 'i');
+  table[static_cast<unsigned char>('$')].alone = true;
+  table[static_cast<unsigned char>('[')].alone = true;
+  return table;
+}();
+
+// Every line of a route is looked at: 16 bytes at a time this costs a fraction of the
+// bytewise loop (about a third of the whole look's instructions on a CSV route).
+bool may_hold_command(std::string_view line) {
+#if defined(__SSE2__)
+  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  auto triple = [&](__m128i a, __m128i b, __m128i c, char x, char y, char z) {
+    return _mm_and_si128(_mm_and_si128(eq(a, x), eq(b, y)), eq(c, z));
+  };
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  // Whether a trigger begins in the 16 bytes at p; p[16] and p[17] are read too.
+  auto hit_at = [&](const char* p) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i a = _mm_or_si128(here, case_bit);
+    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), case_bit);
+    __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), case_bit);
+    __m128i hit = _mm_or_si128(eq(here, '$'), eq(here, '['));
+    hit = _mm_or_si128(hit, triple(a, b, c, 'i', 't', 'h'));
+    hit = _mm_or_si128(hit, triple(a, b, c, 'a', 'i', 'n'));
+    hit = _mm_or_si128(hit, triple(a, b, c, 'o', 'u', 't'));
+    hit = _mm_or_si128(hit, triple(a, b, c, 's', 't', 'a'));
+    hit = _mm_or_si128(hit, triple(a, b, c, 'u', 'n', 'i'));
+    return _mm_movemask_epi8(hit) != 0;
+  };
+  const char* p = line.data();
+  const char* end = p + line.size();
+  if (end - p >= 18) {
+    for (; end - p >= 18; p += 16) {
+      if (hit_at(p)) return true;
+    }
+    // The last 18 bytes again, which hold the rest; in the last two only a byte that is a
+    // trigger alone can begin one.
+    return hit_at(end - 18) || kTriggers[static_cast<unsigned char>(end[-2])].alone ||
+           kTriggers[static_cast<unsigned char>(end[-1])].alone;
+  }
+#endif
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const trigger& t = kTriggers[static_cast<unsigned char>(line[i])];
+    if (t.alone) return true;
+    if (t.second != 0 && i + 2 < line.size() && ascii_lower(line[i + 1]) == t.second &&
+        ascii_lower(line[i + 2]) == t.third) {
+      return true;
+    }
+  }
+  return false;
+}
+
+
+// A line of commands that matter to no one but their track position: its first expression
+// may be one. A number after a separator is read by reading the line whole.
+void take_positions(reading& all, file_reading& file, std::string_view line,
+                    std::uint64_t offset) {
+  const char separator = all.syntax == route_syntax::rw ? '@' : ',';
+  std::size_t at = line.find(separator);
+  std::string_view first = trimmed(line.substr(0, at));
+  if (!first.empty() && position_in(first, all.units)) all.position.assign(first);
+  // A number may follow a separator, after blanks, a sign and a point.
+  auto number_follows = [&](std::size_t i) {
+    while (i < line.size() && is_white_space_within_line(line[i])) ++i;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
+    if (i < line.size() && line[i] == '.') ++i;
+    return i < line.size() && is_ascii_digit(line[i]);
+  };
+  for (; at != std::string_view::npos; at = line.find(separator, at + 1)) {
+    if (number_follows(at + 1)) {
+      take_line(all, file, line, offset);
+      return;
+    }
+  }
+}
+
+// Reads a line whole where it may hold a command the look wants, and otherwise only for
+// its track positions.
+void look_at_line(reading& all, file_reading& file, std::string_view line, std::uint64_t offset) {
+  if (file.description || all.every_line || may_hold_command(line)) {
+    take_line(all, file, line, offset);
+  } else {
+    take_positions(all, file, line, offset);
+  }
+}
+
+const char* find_in(const char* from, const char* end, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+}
+
+// The end of the line from `from`: the first LF, CR or Ctrl-Z, or end.
+const char* line_stop(const char* from, const char* end) {
+  const char* stop = find_in(from, end, '\n');
+  if (stop == nullptr) stop = end;
+  if (const char* cr = find_in(from, stop, '\r')) stop = cr;
+  if (const char* ctrl_z = find_in(from, stop, kCtrlZ)) stop = ctrl_z;
+  return stop;
+}
+
 result<> read_file(reading& all, const file_reading& start, byte_source& source) {
   file_reading file = start;
-  std::string line;
-  bool line_too_long = false;
+  std::string held;  // the start of a line that the block ended in
+  bool held_too_long = false;
   std::uint64_t offset = 0;       // of the next byte read
-  std::uint64_t line_offset = 0;  // of line's first byte
+  std::uint64_t line_offset = 0;  // of the line's first byte
   std::array<char, 64 * 1024> block;
-  auto end_line = [&](std::uint64_t next) {
-    std::string_view text = line;
+  auto end_line = [&](std::string_view text, std::uint64_t next) {
     if (line_offset == 0 && text.starts_with(kUtf8Mark)) {
-      text.remove_prefix(kUtf8Mark.size());
-      take_line(all, file, text, kUtf8Mark.size());
+      look_at_line(all, file, text.substr(kUtf8Mark.size()), kUtf8Mark.size());
     } else {
-      take_line(all, file, text, line_offset);
+      look_at_line(all, file, text, line_offset);
     }
-    line.clear();
-    line_too_long = false;
+    held.clear();
+    held_too_long = false;
     line_offset = next;
+  };
+  auto hold = [&](const char* from, std::size_t size) {
+    if (held_too_long) return;
+    std::size_t room = kLineLimit - held.size();
+    held.append(from, std::min(size, room));
+    held_too_long = size > room;
   };
   for (;;) {
     result<std::size_t> got = source.read(block.data(), block.size());
@@ -408,28 +622,30 @@ result<> read_file(reading& all, const file_reading& start, byte_source& source)
     const char* p = block.data();
     const char* end = p + *got;
     while (p < end) {
-      const char* stop = p;
-      while (stop < end && *stop != '\n' && *stop != '\r' && *stop != kCtrlZ) ++stop;
-      std::size_t size = static_cast<std::size_t>(stop - p);
-      if (!line_too_long) {
-        std::size_t room = kLineLimit - line.size();
-        line.append(p, std::min(size, room));
-        line_too_long = size > room;
-      }
+      const char* stop = line_stop(p, end);
+      auto size = static_cast<std::size_t>(stop - p);
       offset += size;
-      p = stop;
-      if (p == end) break;
-      if (*p == kCtrlZ) {
-        end_line(offset);
-        if (file.top) all.survey.train_keys_at = offset;
+      if (stop == end) {
+        hold(p, size);
+        break;
+      }
+      // A line that lies in the block whole is read where it lies.
+      std::string_view text(p, std::min(size, kLineLimit));
+      if (!held.empty() || held_too_long) {
+        hold(p, size);
+        text = held;
+      }
+      p = stop + 1;
+      ++offset;
+      if (*stop == kCtrlZ) {
+        end_line(text, offset);
+        if (file.top) all.survey.train_keys_at = offset - 1;
         return {};
       }
-      ++p;
-      ++offset;
-      end_line(offset);
+      end_line(text, offset);
     }
   }
-  if (!line.empty()) end_line(offset);
+  if (!held.empty()) end_line(held, offset);
   if (file.top) all.survey.train_keys_at = offset;
   return {};
 }

@@ -146,3 +146,34 @@ TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOnes) {
+  // Lines long and short, the command at every place in them, behind track commands that
+  // matter to nothing but their positions.
+  for (std::size_t pad = 0; pad < 40; ++pad) {
+    SCOPED_TRACE(pad);
+    for (const char* command : {".PreTrain 08.00", ".pretrain(08.00)", "$Include(x.csv)"}) {
+      const std::string route = "With Track\r\n100,.Rail " + std::string(pad, '1') +
+                                ",200,.Rail 2\r\n.Rail 3," + std::string(pad, ' ') + command +
+                                "\r\n";
+      route_survey survey = survey_of(route, route_syntax::csv);
+      if (command[0] == '$') {
+        EXPECT_TRUE(survey.includes);
+        continue;
+      }
+      ASSERT_EQ(survey.pretrain.size(), 1u);
+      EXPECT_EQ(survey.pretrain[0].position, 200.0);
+    }
+  }
+  const std::string rw = "[Railway]\r\n100@rail(1)@200@rail(2)\r\n" + std::string(30, ' ') +
+                         "@pretrain(08.00)\r\n";
+  route_survey survey = survey_of(rw, route_syntax::rw);
+  ASSERT_EQ(survey.pretrain.size(), 1u);
+  EXPECT_EQ(survey.pretrain[0].position, 200.0);
+}
+
+}  // namespace
+}  // namespace trackdice

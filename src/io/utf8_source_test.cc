@@ -145,7 +145,8 @@ TEST(Utf8Source, RefusesAUtf32Mark) {
     }
   }
   // UTF-16 with a NUL second is read as it was: only the whole mark is UTF-32's.
-  memory_source raw("\xFF\xFE\0\0"s.substr(0, 3));
+  const std::string utf16_with_nul = "\xFF\xFE\0"s;
+  memory_source raw(utf16_with_nul);
   utf8_source source(raw);
   char byte;
   EXPECT_TRUE(source.read(&byte, 1).ok());
