@@ -62,16 +62,19 @@ TEST(TrainAheadEndToEnd, AnIncludedFileSetsTheTrainAheadAndTheToolsValuesComeLas
   const std::string rw_last = "[Train]\r\nInterval=272\r\nVelocity=68\r\n";
   const std::vector<row> rows = {
       {"csv, included first",
-       {"line.csv", {{"line.csv", "$Include(parts\\train.csv)\r\nWith Track\r\n0,.Rail 1\r\n"},
-                     {"parts/train.csv", csv_train}}},
+       {"line.csv",
+        {{"line.csv", "$Include(parts\\train.csv)\r\nWith Track\r\n0,.Rail 1\r\n"},
+         {"parts/train.csv", csv_train}}},
        "$Include(parts\\train.csv)\r\nWith Track\r\n0,.Rail 1\r\n" + csv_last},
       {"csv, included last",
-       {"line.csv", {{"line.csv", "With Track\r\n0,.Rail 1\r\n$Include(train.csv; 1; train.csv; 2)\r\n"},
-                     {"train.csv", csv_train}}},
+       {"line.csv",
+        {{"line.csv", "With Track\r\n0,.Rail 1\r\n$Include(train.csv; 1; train.csv; 2)\r\n"},
+         {"train.csv", csv_train}}},
        "With Track\r\n0,.Rail 1\r\n$Include(train.csv; 1; train.csv; 2)\r\n" + csv_last},
       {"rw, included in [Train]",
-       {"line.rw", {{"line.rw", "Line\r\n[Train]\r\n$Include(train.txt)\r\n[Railway]\r\n0\r\n"},
-                    {"train.txt", rw_train}}},
+       {"line.rw",
+        {{"line.rw", "Line\r\n[Train]\r\n$Include(train.txt)\r\n[Railway]\r\n0\r\n"},
+         {"train.txt", rw_train}}},
        "Line\r\n[Train]\r\n$Include(train.txt)\r\n[Railway]\r\n0\r\n" + rw_last},
   };
   for (const row& r : rows) {
@@ -79,9 +82,9 @@ TEST(TrainAheadEndToEnd, AnIncludedFileSetsTheTrainAheadAndTheToolsValuesComeLas
     finished_case done = run_case(r.files, {r.files.route_name});
     EXPECT_EQ(done.run.exit_status, 0);
     // No question: the included file runs a train ahead.
-    EXPECT_EQ(done.run.output, kQuestions + completion_for(r.files.route_name.ends_with(".csv")
-                                                               ? "random.csv"
-                                                               : "random.rw"));
+    EXPECT_EQ(done.run.output,
+              kQuestions + completion_for(r.files.route_name.ends_with(".csv") ? "random.csv"
+                                                                               : "random.rw"));
     EXPECT_EQ(done.output, r.written);
     EXPECT_TRUE(holds(done.run.errors, "sets your values again at its end, so that they win."));
   }
@@ -91,8 +94,9 @@ TEST(TrainAheadEndToEnd, AMissingIncludedFileIsNoted) {
   case_files files{"line.csv", {{"line.csv", "$Include(gone.csv)\r\nTrain.Interval 300\r\n"}}};
   finished_case done = run_case(files, {"line.csv"});
   EXPECT_EQ(done.run.exit_status, 0);
-  EXPECT_TRUE(holds(done.run.errors, "note: \"line.csv\" takes in \"gone.csv\" with $Include, "
-                                     "which is not there"));
+  EXPECT_TRUE(holds(done.run.errors,
+                    "note: \"line.csv\" takes in \"gone.csv\" with $Include, "
+                    "which is not there"));
 }
 
 TEST(TrainAheadEndToEnd, AnIntervalWithoutASpeedGetsOne) {
@@ -105,17 +109,31 @@ TEST(TrainAheadEndToEnd, AnIntervalWithoutASpeedGetsOne) {
   const std::string rw = "[Train]\r\nInterval=300\r\n[Railway]\r\n0\r\n";
   const std::string csv = "With Train\r\n.Interval 300\r\n";
   const std::vector<row> rows = {
-      {"rw named", {"line.rw", {{"line.rw", rw}}}, {"line.rw"},
+      {"rw named",
+       {"line.rw", {{"line.rw", rw}}},
+       {"line.rw"},
        "[Train]\r\nInterval=272\r\nVelocity=68\r\n[Railway]\r\n0\r\n"},
-      {"csv named", {"line.csv", {{"line.csv", csv}}}, {"line.csv"},
+      {"csv named",
+       {"line.csv", {{"line.csv", csv}}},
+       {"line.csv"},
        "With Train\r\n.Interval 272\r\nTrain.Velocity 68\r\n"},
+      // The interval an included file sets is written again too, so that the lead holds.
+      {"csv, the interval in an included file",
+       {"line.csv", {{"line.csv", "$Include(train.csv)\r\n"}, {"train.csv", csv}}},
+       {"line.csv"},
+       "$Include(train.csv)\r\nTrain.Interval 272\r\nTrain.Velocity 68\r\n"},
       {"rw from the list, --add-train",
-       {"line.rw", {{"line.rw", rw}, {"filelist.txt", "line.rw\r\n"}}}, {"--add-train"},
+       {"line.rw", {{"line.rw", rw}, {"filelist.txt", "line.rw\r\n"}}},
+       {"--add-train"},
        "[Train]\r\nInterval=272\r\nVelocity=68\r\n[Railway]\r\n0\r\n"},
-      {"rw from the list", {"line.rw", {{"line.rw", rw}, {"filelist.txt", "line.rw\r\n"}}}, {},
+      {"rw from the list",
+       {"line.rw", {{"line.rw", rw}, {"filelist.txt", "line.rw\r\n"}}},
+       {},
        "[Train]\r\nInterval=272\r\n[Railway]\r\n0\r\n"},
-      {"csv from the list", {"line.csv", {{"line.csv", csv}, {"filelist.txt", "line.csv\r\n"}}},
-       {}, "With Train\r\n.Interval 272\r\n"},
+      {"csv from the list",
+       {"line.csv", {{"line.csv", csv}, {"filelist.txt", "line.csv\r\n"}}},
+       {},
+       "With Train\r\n.Interval 272\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -155,8 +173,8 @@ TEST(TrainAheadEndToEnd, AnRwDescriptionIsNeverRewritten) {
     finished_case done = run_case({"line.rw", {{"line.rw", r.route}}}, {"line.rw"},
                                   (r.asked ? "1 " : "") + kDrawAnswers);
     EXPECT_EQ(done.run.exit_status, 0);
-    EXPECT_EQ(done.run.output, (r.asked ? kAddTrainBlock : "") + kQuestions +
-                                   completion_for("random.rw"));
+    EXPECT_EQ(done.run.output,
+              (r.asked ? kAddTrainBlock : "") + kQuestions + completion_for("random.rw"));
     EXPECT_EQ(done.output, r.written);
   }
 }
@@ -188,14 +206,16 @@ TEST(TrainAheadEndToEnd, APreTrainTimetableMovesToTheLead) {
     finished_case done = run_case({r.route_name, {{r.route_name, r.route}}}, {r.route_name});
     EXPECT_EQ(done.run.exit_status, 0);
     // No question: the route scripts its own train ahead.
-    EXPECT_EQ(done.run.output, kQuestions + completion_for(r.route_name.ends_with(".csv")
-                                                               ? "random.csv"
-                                                               : "random.rw"));
+    EXPECT_EQ(
+        done.run.output,
+        kQuestions + completion_for(r.route_name.ends_with(".csv") ? "random.csv" : "random.rw"));
     EXPECT_EQ(done.output, r.written);
-    EXPECT_TRUE(holds(done.run.errors, "scripts its train ahead with PreTrain: the lead you "
-                                       "choose moves that timetable"));
-    EXPECT_TRUE(holds(done.run.errors, "now passes 1000 m at 09:55:28, 272 s before you are "
-                                       "due there."));
+    EXPECT_TRUE(holds(done.run.errors,
+                      "scripts its train ahead with PreTrain: the lead you "
+                      "choose moves that timetable"));
+    EXPECT_TRUE(holds(done.run.errors,
+                      "now passes 1000 m at 09:55:28, 272 s before you are "
+                      "due there."));
   }
 }
 
@@ -207,8 +227,9 @@ TEST(TrainAheadEndToEnd, APreTrainTimetableThatCannotBePlacedStaysAndIsNoted) {
     std::string why;
   };
   const std::vector<row> rows = {
-      {"before the first station", "With Track\r\n0,.PreTrain 09.40\r\n10,.Sta A;09.50;09.55\r\n"
-                                   "2000,.Sta B;10.05;10.06\r\n",
+      {"before the first station",
+       "With Track\r\n0,.PreTrain 09.40\r\n10,.Sta A;09.50;09.55\r\n"
+       "2000,.Sta B;10.05;10.06\r\n",
        "its first point does not lie between two stations that have times"},
       {"after the last station", "With Track\r\n" + stations + "3000,.PreTrain 10.10\r\n",
        "its first point does not lie between two stations that have times"},
@@ -221,21 +242,24 @@ TEST(TrainAheadEndToEnd, APreTrainTimetableThatCannotBePlacedStaysAndIsNoted) {
     finished_case done = run_case({"line.csv", {{"line.csv", r.route}}}, {"line.csv"});
     EXPECT_EQ(done.run.exit_status, 0);
     EXPECT_EQ(done.output, r.route);  // its line ends are CR LF already
-    EXPECT_TRUE(holds(done.run.errors, "note: \"line.csv\" scripts its train ahead with "
-                                       "PreTrain, whose timetable stays as it is, since " +
-                                           r.why + "."));
+    EXPECT_TRUE(holds(done.run.errors,
+                      "note: \"line.csv\" scripts its train ahead with "
+                      "PreTrain, whose timetable stays as it is, since " +
+                          r.why + "."));
   }
 }
 
 TEST(TrainAheadEndToEnd, SeveralIntervalsAndADeclinedTrainAreToldTruly) {
-  finished_case rw = run_case({"line.rw", {{"line.rw", "[Train]\r\nInterval=300,-120,600\r\n"}}},
-                              {"line.rw"});
-  EXPECT_TRUE(holds(rw.run.errors, "note: \"line.rw\" ran 2 trains ahead and 1 behind; "
-                                   "random.rw runs one ahead, at the lead you chose."));
+  finished_case rw =
+      run_case({"line.rw", {{"line.rw", "[Train]\r\nInterval=300,-120,600\r\n"}}}, {"line.rw"});
+  EXPECT_TRUE(holds(rw.run.errors,
+                    "note: \"line.rw\" ran 2 trains ahead and 1 behind; "
+                    "random.rw runs one ahead, at the lead you chose."));
   finished_case declined = run_case({"line.rw", {{"line.rw", "[Train]\r\nVelocity=40\r\n"}}},
                                     {"line.rw"}, "2 " + kDrawAnswers);
-  EXPECT_TRUE(holds(declined.run.errors, "note: \"line.rw\" runs no train ahead, so none of "
-                                         "your answers takes effect in random.rw."));
+  EXPECT_TRUE(holds(declined.run.errors,
+                    "note: \"line.rw\" runs no train ahead, so none of "
+                    "your answers takes effect in random.rw."));
 }
 
 }  // namespace

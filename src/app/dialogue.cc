@@ -73,16 +73,19 @@ or_end<route_survey> look_at_route(const route_files& files, route_format format
 
 // Before the questions: what the lead does to a train ahead the route scripts.
 void write_scripted_note(std::ostream& notes, const std::string& name, const route_survey& survey) {
-  std::optional<std::string> obstacle = pretrain_obstacle(survey);
-  if (!obstacle) return;
+  if (survey.pretrain.empty()) return;
+  std::string obstacle = pretrain_obstacle(survey);
   std::string quoted = "\"" + shown_text(name) + "\"";
-  if (obstacle->empty()) {
-    write_line(notes, "note: " + quoted + " scripts its train ahead with PreTrain: the lead you "
+  if (obstacle.empty()) {
+    write_line(notes, "note: " + quoted +
+                          " scripts its train ahead with PreTrain: the lead you "
                           "choose moves that timetable; the train type and acceleration do not "
                           "apply to it.");
   } else {
-    write_line(notes, "note: " + quoted + " scripts its train ahead with PreTrain, whose "
-                          "timetable stays as it is, since " + *obstacle + ".");
+    write_line(notes, "note: " + quoted +
+                          " scripts its train ahead with PreTrain, whose "
+                          "timetable stays as it is, since " +
+                          obstacle + ".");
   }
 }
 

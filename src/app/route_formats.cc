@@ -36,9 +36,7 @@ void reread_for_notes(const std::string& route_name, text_encoding encoding,
 struct included_text final : byte_source {
   std::unique_ptr<file_source> file;
   std::unique_ptr<route_text_source> text;
-  result<std::size_t> read(char* data, std::size_t size) override {
-    return text->read(data, size);
-  }
+  result<std::size_t> read(char* data, std::size_t size) override { return text->read(data, size); }
 };
 
 // Opens an included file as the simulator finds it: beside the file that names it, with
@@ -74,17 +72,18 @@ struct copy_plan {
   train_plan plan = train_plan::keep;
   route_survey survey;
   pretrain_move moved;
-  // The train ahead's values written again at the end of the output, where nothing after
-  // them can set them: included files or directives may otherwise have the last word.
-  bool values_last = false;
 };
 
-std::string quoted_name(const std::string& name) { return "\"" + shown_text(name) + "\""; }
+std::string quoted_name(const std::string& name) {
+  return "\"" + shown_text(name) + "\"";
+}
 
-// Where the route's train ahead is set outside the lines the copy rewrites.
-bool set_elsewhere(const route_survey& survey) {
-  return survey.interval_included || survey.speed_included || survey.interval_made ||
-         survey.speed_made;
+// Whether the train ahead's values are written again at the end of the output, where
+// nothing after them can set them: they are set outside the lines the copy rewrites, in
+// included files or by directives, which may otherwise have the last word.
+bool values_last(const route_survey& survey) {
+  return survey.interval && (survey.interval_included || survey.speed_included ||
+                             survey.interval_made || survey.speed_made);
 }
 
 std::string clock_time(std::int64_t seconds) {
@@ -101,14 +100,13 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
   const route_survey& survey = plan.survey;
   const std::string quoted = quoted_name(name);
   if (survey.trains_ahead + survey.trains_behind > 1 && plan.plan != train_plan::declined) {
-    std::string behind = survey.trains_behind == 0
-                             ? ""
-                             : " and " + std::to_string(survey.trains_behind) + " behind";
+    std::string behind =
+        survey.trains_behind == 0 ? "" : " and " + std::to_string(survey.trains_behind) + " behind";
     write_line(out, "note: " + quoted + " ran " + std::to_string(survey.trains_ahead) +
                         (survey.trains_ahead == 1 ? " train" : " trains") + " ahead" + behind +
                         "; " + output_file + " runs one ahead, at the lead you chose.");
   }
-  if (plan.values_last) {
+  if (values_last(plan.survey)) {
     write_line(out, "note: " + quoted +
                         " sets its train ahead in files it takes in, or with directives: " +
                         output_file + " sets your values again at its end, so that they win.");
@@ -119,14 +117,17 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
                         "the one PreTrain scripts.");
   }
   if (plan.plan == train_plan::declined) {
-    write_line(out, "note: " + quoted + " runs no train ahead, so none of your answers takes "
-                        "effect in " + output_file + ".");
+    write_line(out, "note: " + quoted +
+                        " runs no train ahead, so none of your answers takes "
+                        "effect in " +
+                        output_file + ".");
   }
   if (!survey.pretrain.empty() && plan.moved.why_not.empty()) {
     write_line(out, "note: " + quoted + "'s scripted train ahead (PreTrain) now passes " +
                         std::to_string(std::lround(plan.moved.position)) + " m at " +
                         clock_time(plan.moved.time) + ", " +
-                        std::to_string(std::lround(plan.moved.due - static_cast<double>(plan.moved.time))) +
+                        std::to_string(
+                            std::lround(plan.moved.due - static_cast<double>(plan.moved.time))) +
                         " s before you are due there.");
   }
   for (const std::string& missing : survey.missing_includes) {
@@ -142,12 +143,17 @@ std::string rw_values_last(const copy_plan& plan) {
          std::string(kLineEnd);
 }
 
-std::string csv_values_last(const copy_plan& plan, bool interval) {
+// The CSV commands written at the end, interval first; an added train's acceleration is
+// not among them (OpenBVE ignores it).
+std::string csv_values_last(const copy_plan& plan, const std::array<bool, 3>& last) {
   std::string lines;
-  if (interval) {
+  if (last[static_cast<std::size_t>(csv_key::interval)]) {
     lines += "Train.Interval " + std::to_string(plan.values.interval) + std::string(kLineEnd);
   }
-  return lines + "Train.Velocity " + std::to_string(plan.values.speed) + std::string(kLineEnd);
+  if (last[static_cast<std::size_t>(csv_key::velocity)]) {
+    lines += "Train.Velocity " + std::to_string(plan.values.speed) + std::string(kLineEnd);
+  }
+  return lines;
 }
 
 result<> write_text(byte_sink& output, const std::string& text) {
@@ -161,7 +167,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
   edits.edits = plan.moved.edits;
   route_findings found = TRY(rewrite_stream(copy.route, copy.output, plan.values,
                                             rw_train_addition(plan.survey, plan.plan), edits));
-  if (plan.values_last) {
+  if (values_last(plan.survey)) {
     if (result<> written = write_text(copy.output, rw_values_last(plan)); !written.ok()) {
       return copy_failure{false, written.error()};
     }
@@ -171,35 +177,32 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
     if (plan.plan != train_plan::declined) {
       // The keys written at the end are no longer missing.
       route_findings shown = found;
-      if (plan.values_last) shown.replaced[0] = shown.replaced[2] = true;
+      if (values_last(plan.survey)) shown.replaced[0] = shown.replaced[2] = true;
       write_missing_key_notes(out, name, shown);
     }
     write_added_train_note(out, name, found);
     write_shared_notes(out, name, kOutputFile, plan);
     if (found.lookalikes.empty()) return;
-    reread_for_notes(name, encoding, [&](byte_source& again) {
-      write_lookalike_notes(out, name, again, found);
-    });
+    reread_for_notes(name, encoding,
+                     [&](byte_source& again) { write_lookalike_notes(out, name, again, found); });
   });
 }
 
 result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan& plan) {
   csv_route_findings found = TRY(
       rewrite_csv_stream(copy.route, copy.output, plan.values, kCsvBlockSize, plan.moved.edits));
-  bool add = plan.plan == train_plan::add;
-  bool last = add || plan.plan == train_plan::add_speed || plan.values_last;
-  if (last) {
-    std::string lines = csv_values_last(plan, plan.plan != train_plan::add_speed);
-    if (result<> written = write_text(copy.output, lines); !written.ok()) {
-      return copy_failure{false, written.error()};
-    }
+  // The keys written at the end, by csv_key: a train ahead added, a speed given, or the
+  // values written again.
+  const bool add = plan.plan == train_plan::add;
+  const bool written_again = values_last(plan.survey);
+  const std::array<bool, 3> last = {add || written_again || plan.plan == train_plan::add_speed, add,
+                                    add || written_again};
+  if (result<> written = write_text(copy.output, csv_values_last(plan, last)); !written.ok()) {
+    return copy_failure{false, written.error()};
   }
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
                      found = std::move(found)](std::ostream& out) {
-    if (plan.plan != train_plan::declined) {
-      bool interval_last = add || plan.values_last;
-      write_csv_route_notes(out, name, found, {last, add, interval_last});
-    }
+    if (plan.plan != train_plan::declined) write_csv_route_notes(out, name, found, last);
     if (add) {
       write_line(out, "note: " + quoted_name(name) +
                           " had no train ahead: random.csv ends with Train.Interval and "
@@ -212,9 +215,8 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
     }
     write_shared_notes(out, name, kCsvOutputFile, plan);
     if (found.left.empty()) return;
-    reread_for_notes(name, encoding, [&](byte_source& again) {
-      write_left_notes(out, name, again, found);
-    });
+    reread_for_notes(name, encoding,
+                     [&](byte_source& again) { write_left_notes(out, name, again, found); });
   });
 }
 
@@ -259,8 +261,7 @@ result<route_survey> survey_route_file(route_format format, const std::string& r
   return survey_route(text, route_name, entry_of(format).syntax, open_included);
 }
 
-std::optional<std::string> pretrain_obstacle(const route_survey& survey) {
-  if (survey.pretrain.empty()) return std::nullopt;
+std::string pretrain_obstacle(const route_survey& survey) {
   if (survey.timetable_too_long) return "its timetable is longer than trackdice keeps";
   for (const pretrain_point& point : survey.pretrain) {
     if (!point.in_route) return "some of its times are set in a file it takes in";
@@ -273,16 +274,14 @@ std::optional<std::string> pretrain_obstacle(const route_survey& survey) {
   if (!due_time_at(survey.stations, survey.pretrain.front().position)) {
     return "its first point does not lie between two stations that have times";
   }
-  return std::string();
+  return {};
 }
 
 pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
   pretrain_move moved;
-  std::optional<std::string> obstacle = pretrain_obstacle(survey);
-  if (!obstacle || !obstacle->empty()) {
-    moved.why_not = obstacle.value_or("");
-    return moved;
-  }
+  if (survey.pretrain.empty()) return moved;
+  moved.why_not = pretrain_obstacle(survey);
+  if (!moved.why_not.empty()) return moved;
   const pretrain_point& first = survey.pretrain.front();
   std::int64_t earliest = first.time;
   for (const pretrain_point& point : survey.pretrain) earliest = std::min(earliest, point.time);
@@ -300,7 +299,7 @@ pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
 
 train_addition rw_train_addition(const route_survey& survey, train_plan plan) {
   train_addition addition;
-  if (survey.interval && set_elsewhere(survey)) return addition;  // the keys at the end do it
+  if (values_last(survey)) return addition;  // the keys at the end do it
   if (plan == train_plan::add) {
     addition.keys = {!survey.speed, !survey.acceleration, true};
   } else if (plan == train_plan::add_speed) {
@@ -316,9 +315,7 @@ train_addition rw_train_addition(const route_survey& survey, train_plan plan) {
 route_copier copier_for(route_format format, const std::string& route_name,
                         const traffic_parameters& values, train_plan plan,
                         const route_survey& survey) {
-  copy_plan decided{values, plan, survey, move_pretrain(survey, values.interval), false};
-  // An interval train is never added beside a scripted one.
-  decided.values_last = survey.interval && set_elsewhere(survey);
+  copy_plan decided{values, plan, survey, move_pretrain(survey, values.interval)};
   return [copy = entry_of(format).copy, route_name, decided](
              byte_source& route, text_encoding encoding,
              byte_sink& output) -> result<copy_notes, copy_failure> {

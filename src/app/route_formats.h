@@ -33,25 +33,25 @@ result<route_survey> survey_route_file(route_format format, const std::string& r
 
 // What becomes of the train ahead in the copy.
 enum class train_plan {
-  keep,             // the route's own, or none
-  add,              // one is added to a route that runs none
-  add_speed,        // the route's train ahead gets a speed, which it had none of
-  declined,         // the user did not want one added: none of the answers takes effect
-  refused_scripted, // one was asked for, but the route scripts its own: a note says so
+  keep,              // the route's own, or none
+  add,               // one is added to a route that runs none
+  add_speed,         // the route's train ahead gets a speed, which it had none of
+  declined,          // the user did not want one added: none of the answers takes effect
+  refused_scripted,  // one was asked for, but the route scripts its own: a note says so
 };
 
 // The scripted train ahead moved by the lead drawn: the times rewritten, or why not.
 struct pretrain_move {
   std::vector<text_edit> edits;
-  std::string why_not;  // empty when the times move
-  double position = 0;  // the first point, where the lead is given
+  std::string why_not;    // empty when the times move, or there are none
+  double position = 0;    // the first point, where the lead is given
   std::int64_t time = 0;  // when the scripted train passes it now
-  double due = 0;       // when the player is due there
+  double due = 0;         // when the player is due there
 };
 
-// Whether the lead can move the route's scripted train ahead, and why not; empty for a
-// route that scripts none.
-std::optional<std::string> pretrain_obstacle(const route_survey& survey);
+// Why the lead cannot move the train ahead that the route scripts (PreTrain points in
+// survey); empty when it can.
+std::string pretrain_obstacle(const route_survey& survey);
 
 // The times of the scripted train ahead moved so that it passes its first point lead
 // seconds before the player is due there.

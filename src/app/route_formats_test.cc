@@ -21,12 +21,12 @@ result<route_findings, copy_failure> rewritten_with_train(const std::string& rou
                                                           std::size_t block_size,
                                                           std::string& written) {
   memory_source first(route);
-  result<route_survey> survey = survey_route(
-      first, "r.rw", route_syntax::rw,
-      [](const std::string&, const std::string&, std::string&)
-          -> result<std::unique_ptr<byte_source>> {
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-      });
+  result<route_survey> survey =
+      survey_route(first, "r.rw", route_syntax::rw,
+                   [](const std::string&, const std::string&,
+                      std::string&) -> result<std::unique_ptr<byte_source>> {
+                     return std::make_error_code(std::errc::no_such_file_or_directory);
+                   });
   EXPECT_TRUE(survey.ok());
   train_plan plan = survey->interval ? train_plan::keep : train_plan::add;
   memory_source again(route);
@@ -84,8 +84,7 @@ TEST(RwTrainAddition, WritesATrainAheadWhereTheLookBeforeTheQuestionsFoundItsPla
        false},
       // The simulator reads no acceleration of the train ahead there: one goes in [Train],
       // and the line rule still rewrites the other.
-      {"an acceleration in a later section",
-       "[Train]\r\n[Railway]\r\nAcceleration=2\r\n",
+      {"an acceleration in a later section", "[Train]\r\n[Railway]\r\nAcceleration=2\r\n",
        "[Train]\r\n" + keys + "[Railway]\r\nAcceleration=1.1\r\n", all, false},
       {"an interval: nothing added", "[Train]\r\nInterval=300\r\n", "[Train]\r\nInterval=272\r\n",
        none, false},

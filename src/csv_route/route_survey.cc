@@ -83,8 +83,8 @@ std::optional<double> plain_number(std::string_view text) {
     return std::nullopt;
   }
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::general);
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
@@ -210,7 +210,8 @@ void take_include(reading& all, const file_reading& file, std::string_view argum
       written = trimmed(written.substr(0, colon));
     }
     std::string found_as;
-    result<std::unique_ptr<byte_source>> opened = all.open(file.name, std::string(written), found_as);
+    result<std::unique_ptr<byte_source>> opened =
+        all.open(file.name, std::string(written), found_as);
     if (!opened.ok()) {
       if (all.survey.missing_includes.size() < kMissingKept) {
         all.survey.missing_includes.emplace_back(written);
@@ -290,9 +291,9 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   // Most names are none of those looked for, which their first letter tells.
   const bool prefixed = keyed && !name.starts_with('.');
   std::string_view own = name.starts_with('.') ? name.substr(1) : name;
-  if (own.empty() ||
-      !(prefixed || name.starts_with('.') ? kFirstOfOwnName : kFirstOfFullName)
-           [static_cast<unsigned char>(ascii_lower(own[0]))]) {
+  if (own.empty() || !(prefixed || name.starts_with('.')
+                           ? kFirstOfOwnName
+                           : kFirstOfFullName)[static_cast<unsigned char>(ascii_lower(own[0]))]) {
     return;
   }
   std::array<char, 2 * kLongestCommand + 2> buffer;
@@ -545,11 +546,9 @@ bool may_hold_command(std::string_view line) {
   return false;
 }
 
-
 // A line of commands that matter to no one but their track position: its first expression
 // may be one. A number after a separator is read by reading the line whole.
-void take_positions(reading& all, file_reading& file, std::string_view line,
-                    std::uint64_t offset) {
+void take_positions(reading& all, file_reading& file, std::string_view line, std::uint64_t offset) {
   const char separator = all.syntax == route_syntax::rw ? '@' : ',';
   std::size_t at = line.find(separator);
   std::string_view first = trimmed(line.substr(0, at));
@@ -675,19 +674,17 @@ result<route_survey> survey_route(byte_source& route, const std::string& route_n
     point.position = position_of(seen.position, all.units).value_or(0);
     survey.pretrain.push_back(point);
   }
-  std::stable_sort(survey.pretrain.begin(), survey.pretrain.end(),
-                   [](const pretrain_point& a, const pretrain_point& b) {
-                     return a.position < b.position;
-                   });
+  std::stable_sort(
+      survey.pretrain.begin(), survey.pretrain.end(),
+      [](const pretrain_point& a, const pretrain_point& b) { return a.position < b.position; });
   for (const station_seen& seen : all.stations) {
     timed_station station = seen.station;
     station.position = position_of(seen.position, all.units).value_or(0);
     survey.stations.push_back(station);
   }
-  std::stable_sort(survey.stations.begin(), survey.stations.end(),
-                   [](const timed_station& a, const timed_station& b) {
-                     return a.position < b.position;
-                   });
+  std::stable_sort(
+      survey.stations.begin(), survey.stations.end(),
+      [](const timed_station& a, const timed_station& b) { return a.position < b.position; });
   return survey;
 }
 

@@ -32,11 +32,11 @@ using include_opener = std::function<result<std::unique_ptr<byte_source>>(
 
 // One point of a scripted train ahead.
 struct pretrain_point {
-  double position = 0;     // metres
-  std::int64_t time = 0;   // seconds; 0 where the simulator would not read it
-  bool readable = false;   // a time the simulator reads, with no directive in it
-  bool drawn = false;      // made by a directive, such as $Rnd, at every load
-  bool in_route = false;   // in the route's own text, not in a file it takes in
+  double position = 0;       // metres
+  std::int64_t time = 0;     // seconds; 0 where the simulator would not read it
+  bool readable = false;     // a time the simulator reads, with no directive in it
+  bool drawn = false;        // made by a directive, such as $Rnd, at every load
+  bool in_route = false;     // in the route's own text, not in a file it takes in
   std::uint64_t offset = 0;  // where the time's text stands in the route's text
   std::string text;          // the time as written
 };
@@ -49,15 +49,15 @@ struct route_survey {
   bool speed_included = false;
   bool speed_made = false;
   bool acceleration = false;
-  std::size_t trains_ahead = 0;   // by the values of the last interval command
-  std::size_t trains_behind = 0;  // (negative values)
-  bool description_ended = false;      // RW: a line ends the description, at
-  std::uint64_t description_end = 0;   // this offset
-  bool train_section = false;          // RW: a [Train] section
-  std::uint64_t train_keys_at = 0;     // RW: where added train keys go (see route_rewriter)
-  std::vector<pretrain_point> pretrain;  // in track order
-  std::vector<timed_station> stations;   // in track order, those with a time
-  bool timetable_too_long = false;       // more of either than are kept
+  std::size_t trains_ahead = 0;               // by the values of the last interval command
+  std::size_t trains_behind = 0;              // (negative values)
+  bool description_ended = false;             // RW: a line ends the description, at
+  std::uint64_t description_end = 0;          // this offset
+  bool train_section = false;                 // RW: a [Train] section
+  std::uint64_t train_keys_at = 0;            // RW: where added train keys go (see route_rewriter)
+  std::vector<pretrain_point> pretrain;       // in track order
+  std::vector<timed_station> stations;        // in track order, those with a time
+  bool timetable_too_long = false;            // more of either than are kept
   std::vector<std::string> missing_includes;  // as written, the first few
   bool includes_too_deep = false;
   bool includes = false;

@@ -52,12 +52,14 @@ TEST(RouteSurvey, FindsTheTrainAheadWhereTheSimulatorReadsIt) {
   const auto csv = route_syntax::csv;
   const std::vector<row> rows = {
       {"rw keys", "[Train]\r\nInterval=300,-120\r\nVelocity=60\r\n", rw, true, true, 1, 1},
-      {"rw keys as the simulator reads them", "[train]\n ; a comment\n  interval = 90\n", rw, true, false, 1, 0},
+      {"rw keys as the simulator reads them", "[train]\n ; a comment\n  interval = 90\n", rw, true,
+       false, 1, 0},
       {"rw description", "Interval of trains\r\nVelocity\r\n[Railway]\r\n", rw, false, false, 0, 0},
       {"rw RunInterval", "[Route]\r\nRunInterval=200\r\n", rw, true, false, 1, 0},
       {"rw key in another section", "[Route]\r\nInterval=200\r\n", rw, false, false, 0, 0},
       {"csv With", "With Train\r\n.Interval 100;200,.Velocity(50)\r\n", csv, true, true, 2, 0},
-      {"csv whole names", "Route.RunInterval $Rnd(30;60)\r\nTrain.Velocity 40\r\n", csv, true, true, 1, 0},
+      {"csv whole names", "Route.RunInterval $Rnd(30;60)\r\nTrain.Velocity 40\r\n", csv, true, true,
+       1, 0},
       {"csv comment", ";Train.Interval 9\r\nWith Train,;.Interval 9\r\n", csv, false, false, 0, 0},
       {"csv after a Ctrl-Z", "Train.Velocity 1\x1ATrain.Interval 9\r\n", csv, false, true, 0, 0},
   };
@@ -76,8 +78,8 @@ TEST(RouteSurvey, ReadsTheFilesTheRouteTakesIn) {
   files.files = {{"train.csv", "With Train\r\n.Interval 300\r\n$Include(deep.csv)\r\n"},
                  {"deep.csv", "Train.Velocity 50\r\n"},
                  {"b.csv", "Track.PreTrain 09.00\r\n"}};
-  route_survey survey = survey_of(
-      "$Include(train.csv)\r\n$Include(a.csv; 2; b.csv:100; 1)\r\n", route_syntax::csv, files);
+  route_survey survey = survey_of("$Include(train.csv)\r\n$Include(a.csv; 2; b.csv:100; 1)\r\n",
+                                  route_syntax::csv, files);
   EXPECT_TRUE(survey.interval && survey.interval_included);
   EXPECT_TRUE(survey.speed && survey.speed_included);
   EXPECT_EQ(files.opened, (std::vector<std::string>{"train.csv", "deep.csv", "a.csv", "b.csv"}));
@@ -111,7 +113,8 @@ TEST(RouteSurvey, FindsTheScriptedTrainAndTheStationsInTrackOrder) {
   EXPECT_EQ(survey.stations[1].departure, 8 * 3600 + 660);
 
   const std::string rw =
-      "Line\r\n[Railway]\r\n100@station(A,08.00,08.01,1)\r\n200@pretrain(08.02)@pretrain($Rnd(1;2))\r\n";
+      "Line\r\n[Railway]\r\n100@station(A,08.00,08.01,1)\r\n200@pretrain(08.02)@pretrain($Rnd(1;2))"
+      "\r\n";
   survey = survey_of(rw, route_syntax::rw);
   ASSERT_EQ(survey.pretrain.size(), 2u);
   EXPECT_EQ(survey.pretrain[0].offset, rw.find("08.02"));
@@ -124,8 +127,8 @@ TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
   struct row {
     std::string route;
     bool ended;
-    std::string end_at;    // the text the description ends before
-    std::string keys_at;   // the text train keys go before; empty: the end
+    std::string end_at;   // the text the description ends before
+    std::string keys_at;  // the text train keys go before; empty: the end
   };
   const std::vector<row> rows = {
       {"Interval\r\n[Train]\r\nVelocity=1\r\n[Railway]\r\n", true, "[Train]", "[Railway]"},
@@ -168,8 +171,8 @@ TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOne
       EXPECT_EQ(survey.pretrain[0].position, 200.0);
     }
   }
-  const std::string rw = "[Railway]\r\n100@rail(1)@200@rail(2)\r\n" + std::string(30, ' ') +
-                         "@pretrain(08.00)\r\n";
+  const std::string rw =
+      "[Railway]\r\n100@rail(1)@200@rail(2)\r\n" + std::string(30, ' ') + "@pretrain(08.00)\r\n";
   route_survey survey = survey_of(rw, route_syntax::rw);
   ASSERT_EQ(survey.pretrain.size(), 1u);
   EXPECT_EQ(survey.pretrain[0].position, 200.0);

@@ -79,9 +79,8 @@ std::string write_route_time(std::int64_t seconds, std::string_view like) {
     std::snprintf(out, sizeof out, "%0*lld%c%02lld", hour_digits, static_cast<long long>(h),
                   separator, static_cast<long long>(m));
   } else {
-    std::snprintf(out, sizeof out, "%0*lld%c%02lld%02lld", hour_digits,
-                  static_cast<long long>(h), separator, static_cast<long long>(m),
-                  static_cast<long long>(s));
+    std::snprintf(out, sizeof out, "%0*lld%c%02lld%02lld", hour_digits, static_cast<long long>(h),
+                  separator, static_cast<long long>(m), static_cast<long long>(s));
   }
   return out;
 }

@@ -14,11 +14,19 @@ TEST(LeadTimetable, ReadsTimesAsTheSimulatorDoes) {
     std::optional<std::int64_t> seconds;
   };
   const std::vector<row> rows = {
-      {"09.0300", 9 * 3600 + 180},  {"9.05", 9 * 3600 + 300},   {"9.5", 9 * 3600 + 300},
-      {"09:03", 9 * 3600 + 180},    {"10", 36000},              {"09.305", 9 * 3600 + 1805},
-      {"09.30.5", 9 * 3600 + 1805}, {"09.123456", 9 * 3600 + 12 * 60 + 34},
-      {" 09. 0300", 9 * 3600 + 180}, {"10:00:00", std::nullopt}, {".30", std::nullopt},
-      {"x", std::nullopt},          {"", std::nullopt},
+      {"09.0300", 9 * 3600 + 180},
+      {"9.05", 9 * 3600 + 300},
+      {"9.5", 9 * 3600 + 300},
+      {"09:03", 9 * 3600 + 180},
+      {"10", 36000},
+      {"09.305", 9 * 3600 + 1805},
+      {"09.30.5", 9 * 3600 + 1805},
+      {"09.123456", 9 * 3600 + 12 * 60 + 34},
+      {" 09. 0300", 9 * 3600 + 180},
+      {"10:00:00", std::nullopt},
+      {".30", std::nullopt},
+      {"x", std::nullopt},
+      {"", std::nullopt},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -52,17 +60,17 @@ TEST(LeadTimetable, WritesTimesInTheFormTheyHad) {
 TEST(LeadTimetable, ThePlayerIsDueBetweenTimedStations) {
   const std::vector<timed_station> stations = {
       {0, -1, 1000}, {500, -1, -1}, {1000, 1200, 1300}, {2000, 1500, -1}};
-  EXPECT_EQ(due_time_at(stations, 0), 1000 + 0.0);          // at a station: its departure
-  EXPECT_EQ(due_time_at(stations, 500), 1100.0);            // untimed ones are passed over
-  EXPECT_EQ(due_time_at(stations, 1500), 1300 + 100.0);     // departure to arrival
-  EXPECT_EQ(due_time_at(stations, 2000), std::nullopt);     // no timed station after it
-  EXPECT_EQ(due_time_at(stations, -10), std::nullopt);      // none before it
+  EXPECT_EQ(due_time_at(stations, 0), 1000 + 0.0);       // at a station: its departure
+  EXPECT_EQ(due_time_at(stations, 500), 1100.0);         // untimed ones are passed over
+  EXPECT_EQ(due_time_at(stations, 1500), 1300 + 100.0);  // departure to arrival
+  EXPECT_EQ(due_time_at(stations, 2000), std::nullopt);  // no timed station after it
+  EXPECT_EQ(due_time_at(stations, -10), std::nullopt);   // none before it
 }
 
 TEST(LeadTimetable, TheOffsetGivesTheLeadButKeepsTimesAboveZero) {
   EXPECT_EQ(pretrain_offset(1000, 900, 1500.5, 200), 300);  // 1000 + 300 = 1500 - 200
   EXPECT_EQ(pretrain_offset(1000, 900, 1000, 200), -200);
-  EXPECT_EQ(pretrain_offset(100, 50, 200, 300), -50);       // raised: the earliest stays at 0
+  EXPECT_EQ(pretrain_offset(100, 50, 200, 300), -50);  // raised: the earliest stays at 0
 }
 
 }  // namespace
