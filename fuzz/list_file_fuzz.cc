@@ -2,6 +2,7 @@
 // file that holds ".rw", in file order, exactly as a plain split of the file gives them
 // once it is decoded whole (UTF-8 or UTF-16 with a byte-order mark), however the reads cut
 // it.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,25 +23,54 @@ namespace {
 std::vector<std::string> plain_candidates(const std::string& text) {
   std::vector<std::string> found;
   for (std::string& line : plain_lines(text)) {
-    if (line.size() <= kLongestListedName && line.find(".rw") != std::string::npos) {
+    std::string end = line.substr(line.size() < 4 ? 0 : line.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool offered = line.find(".rw") != std::string::npos || end == ".csv";
+    if (line.size() <= kLongestListedName && offered) {
       found.push_back(line);
     }
   }
   return found;
 }
 
-// The menu's form of a name: control bytes (but tab) and DEL as \xHH.
+// Whether every byte of text above 0x7F belongs to a UTF-8 sequence of lead and
+// continuation bytes.
+bool plain_is_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80                 ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// C0 controls and DEL as \xHH, and in UTF-8 text the C1 controls (C2 80 to C2 9F) too.
 std::string escaped(const std::string& name) {
+  const bool utf8 = plain_is_utf8(name);
   std::string shown;
-  for (char c : name) {
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 0x20 || byte == '\t') && byte != 0x7F) {
-      shown += c;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    bool c1 = utf8 && byte == 0xC2 && i + 1 < name.size() &&
+              static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    if (!c1 && (byte >= 0x20 || byte == '\t') && byte != 0x7F) {
+      shown += name[i];
       continue;
     }
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02X", byte);
     shown += hex;
+    if (c1) {
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(name[++i]));
+      shown += hex;
+    }
   }
   return shown;
 }
@@ -63,11 +93,18 @@ std::string decoded(const std::string& raw) {
   return text;
 }
 
+using namespace std::string_literals;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string raw(reinterpret_cast<const char*>(data), size);
   memory_source list(raw, 1 + size % 7);  // reads cut anywhere, a byte-order mark too
   std::ostringstream out;
   or_end<route_list> read = read_route_list(list, out);
+  // A list behind a UTF-32 mark is refused, whatever follows.
+  if (raw.starts_with("\xFF\xFE\0\0"s) || raw.starts_with("\0\0\xFE\xFF"s)) {
+    if (read.ok()) std::abort();
+    return 0;
+  }
   if (!read.ok()) std::abort();
   const route_list& routes = *read;
 

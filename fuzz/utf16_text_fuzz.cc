@@ -98,7 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_source route(raw, chunk);
   utf8_source source(route, utf16_faults::refused);
   result<std::string> text = read_all(source, chunk);
-  std::error_code fault = plain_utf16_fault(body, little);
+  // A little-endian text that begins with U+0000 begins as a UTF-32 mark does, and is
+  // refused as that.
+  const bool looks_utf32 = little && body.size() >= 2 && body[0] == '\0' && body[1] == '\0';
+  std::error_code fault = looks_utf32 ? make_error_code(tool_error::utf32_text)
+                                      : plain_utf16_fault(body, little);
   if (text.ok() != !fault || (!text.ok() && text.error() != fault)) std::abort();
   if (text.ok()) {
     if (source.encoding() != encoding) std::abort();
@@ -122,7 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory_source written(*utf16, chunk);
     utf8_source back(written, utf16_faults::refused);
     result<std::string> decoded = read_all(back, chunk);
-    if (!decoded.ok() || *decoded != body) std::abort();
+    if (little && body.starts_with('\0')) {
+      if (decoded.ok() || decoded.error() != make_error_code(tool_error::utf32_text)) std::abort();
+    } else if (!decoded.ok() || *decoded != body) {
+      std::abort();
+    }
   }
   return 0;
 }
