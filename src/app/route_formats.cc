@@ -130,6 +130,12 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
                             std::lround(plan.moved.due - static_cast<double>(plan.moved.time))) +
                         " s before you are due there.");
   }
+  if (survey.includes_left_unread) {
+    write_line(out, "note: " + quoted + " takes in files more than " +
+                        std::to_string(kIncludeDepth) + " deep, or more than " +
+                        std::to_string(kIncludesRead) +
+                        " in all; trackdice did not read those past that.");
+  }
   for (const std::string& missing : survey.missing_includes) {
     write_line(out, "note: " + quoted + " takes in \"" + shown_text(missing) +
                         "\" with $Include, which is not there; the simulator would say so too.");

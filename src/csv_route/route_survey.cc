@@ -166,6 +166,7 @@ struct reading {
   std::vector<point_seen> points;
   std::vector<station_seen> stations;
   bool timetable_too_long = false;
+  std::size_t includes_read = 0;
   route_survey survey;
   // RW sections of the route's own text: where added train keys go.
   bool section_seen = false;
@@ -199,7 +200,7 @@ void set_with(reading& all, std::string_view with) {
 void take_include(reading& all, const file_reading& file, std::string_view arguments) {
   all.survey.includes = true;
   if (file.depth + 1 > kIncludeDepth) {
-    all.survey.includes_too_deep = true;
+    all.survey.includes_left_unread = true;
     return;
   }
   std::vector<std::string_view> parts = arguments_of(arguments, route_syntax::csv);
@@ -209,6 +210,11 @@ void take_include(reading& all, const file_reading& file, std::string_view argum
     if (std::size_t colon = written.find(':'); colon != std::string_view::npos) {
       written = trimmed(written.substr(0, colon));
     }
+    if (all.includes_read == kIncludesRead) {
+      all.survey.includes_left_unread = true;
+      return;
+    }
+    ++all.includes_read;
     std::string found_as;
     result<std::unique_ptr<byte_source>> opened =
         all.open(file.name, std::string(written), found_as);

@@ -20,8 +20,10 @@ namespace trackdice {
 
 enum class route_syntax { rw, csv };
 
-// Included files nested deeper than this are not read.
+// Included files nested deeper than this, or past this many in all, are not read: a route
+// pack whose files take each other in cannot keep the look going.
 inline constexpr int kIncludeDepth = 8;
+inline constexpr std::size_t kIncludesRead = 256;
 
 // Opens a file that a route takes in, by its name as written in the route's text, read
 // from the folder of the file that takes it in (`from`, itself such a name or the route's
@@ -59,7 +61,7 @@ struct route_survey {
   std::vector<timed_station> stations;        // in track order, those with a time
   bool timetable_too_long = false;            // more of either than are kept
   std::vector<std::string> missing_includes;  // as written, the first few
-  bool includes_too_deep = false;
+  bool includes_left_unread = false;  // past kIncludeDepth or kIncludesRead
   bool includes = false;
 };
 

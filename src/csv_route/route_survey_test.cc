@@ -88,12 +88,25 @@ TEST(RouteSurvey, ReadsTheFilesTheRouteTakesIn) {
   EXPECT_FALSE(survey.pretrain[0].in_route);
 }
 
-TEST(RouteSurvey, StopsIncludingAtASaneDepth) {
-  included_files files;
-  files.files = {{"loop.csv", "$Include(loop.csv)\r\n"}};
-  route_survey survey = survey_of("$Include(loop.csv)\r\n", route_syntax::csv, files);
-  EXPECT_TRUE(survey.includes_too_deep);
-  EXPECT_EQ(files.opened.size(), static_cast<std::size_t>(kIncludeDepth));
+TEST(RouteSurvey, StopsIncludingAtASaneDepthAndCount) {
+  // A file that takes itself in once goes as deep as is read; one that takes itself in
+  // three times would be read three to the eighth times, and stops at the count.
+  struct row {
+    std::string loop;
+    std::size_t opened;
+  };
+  const std::vector<row> rows = {
+      {"$Include(loop.csv)\r\n", static_cast<std::size_t>(kIncludeDepth)},
+      {"$Include(loop.csv;1;loop.csv;1;loop.csv;1)\r\n", kIncludesRead},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.loop);
+    included_files files;
+    files.files = {{"loop.csv", r.loop}};
+    route_survey survey = survey_of(r.loop, route_syntax::csv, files);
+    EXPECT_TRUE(survey.includes_left_unread);
+    EXPECT_EQ(files.opened.size(), r.opened);
+  }
 }
 
 TEST(RouteSurvey, FindsTheScriptedTrainAndTheStationsInTrackOrder) {

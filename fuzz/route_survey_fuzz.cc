@@ -1,0 +1,43 @@
+// The look before the questions over any route text, RW and CSV: it must end, keep its
+// memory bounded, and report PreTrain points whose times stand in the route where it says,
+// with points and stations in track order. An included file is the same text again, so
+// that nesting is fuzzed too.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "csv_route/route_survey.h"
+#include "io/memory_stream.h"
+
+using namespace trackdice;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const route_syntax syntax = (data[0] & 1) != 0 ? route_syntax::rw : route_syntax::csv;
+  const std::string route(reinterpret_cast<const char*>(data) + 1, size - 1);
+  include_opener again = [&](const std::string&, const std::string& name,
+                             std::string& found_as) -> result<std::unique_ptr<byte_source>> {
+    found_as = name;
+    return std::unique_ptr<byte_source>(std::make_unique<memory_source>(route, 1 + size % 13));
+  };
+  memory_source source(route, 1 + size % 7);
+  result<route_survey> survey = survey_route(source, "r", syntax, again);
+  if (!survey.ok()) std::abort();
+  for (const pretrain_point& point : survey->pretrain) {
+    if (!point.in_route) continue;
+    if (point.offset > route.size() ||
+        route.compare(point.offset, point.text.size(), point.text) != 0) {
+      std::abort();
+    }
+  }
+  auto by_position = [](const auto& a, const auto& b) { return a.position < b.position; };
+  if (!std::is_sorted(survey->pretrain.begin(), survey->pretrain.end(), by_position) ||
+      !std::is_sorted(survey->stations.begin(), survey->stations.end(), by_position)) {
+    std::abort();
+  }
+  if (survey->description_ended && survey->description_end > route.size()) std::abort();
+  if (survey->train_keys_at > route.size()) std::abort();
+  return 0;
+}
