@@ -320,6 +320,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   command what = command_of({buffer.data(), length});
   if (what == command::other) return;
   // An RW line's "=" reads as a blank; what follows it stays where it was.
+  const std::string_view written = text;  // as the route holds it, for the times edited
   std::string converted;
   if (keyed) {
     if (std::size_t equals = text.find('='); equals != std::string_view::npos) {
@@ -402,8 +403,9 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
       point.readable = time.has_value();
       point.drawn = drawn;
       point.in_route = file.top;
-      point.offset = offset + static_cast<std::uint64_t>(time_text.data() - text.data());
-      point.text = std::string(time_text);
+      const auto at = static_cast<std::size_t>(time_text.data() - text.data());
+      point.offset = offset + at;
+      point.text = std::string(written.substr(at, time_text.size()));
       all.points.push_back({all.position, point});
       return;
     }
