@@ -7,7 +7,6 @@
 #include "app/route_formats.h"
 #include "catalogue/route_list.h"
 #include "console/console_lines.h"
-#include "console/shown_text.h"
 #include "dice/generator.h"
 #include "io/file_names.h"
 #include "io/native_name.h"
@@ -71,24 +70,6 @@ or_end<route_survey> look_at_route(const route_files& files, route_format format
   return std::move(*survey);
 }
 
-// Before the questions: what the lead does to a train ahead the route scripts.
-void write_scripted_note(std::ostream& notes, const std::string& name, const route_survey& survey) {
-  if (survey.pretrain.empty()) return;
-  std::string obstacle = pretrain_obstacle(survey);
-  std::string quoted = "\"" + shown_text(name) + "\"";
-  if (obstacle.empty()) {
-    write_line(notes, "note: " + quoted +
-                          " scripts its train ahead with PreTrain: the lead you "
-                          "choose moves that timetable; the train type and acceleration do not "
-                          "apply to it.");
-  } else {
-    write_line(notes, "note: " + quoted +
-                          " scripts its train ahead with PreTrain, whose "
-                          "timetable stays as it is, since " +
-                          obstacle + ".");
-  }
-}
-
 // What becomes of the train ahead. A route that runs none is found before the questions,
 // whose answers would change nothing: named on the command line, the user is asked;
 // --add-train asks for one without a question. A train ahead without a speed gets one on
@@ -113,7 +94,7 @@ run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, s
   chosen_route route = TRY(choose(request, in, out, notes));
   route_files files = TRY(open_route_files(route.name, route.output_name, out));
   route_survey survey = TRY(look_at_route(files, route.format, out));
-  write_scripted_note(notes, route.name, survey);
+  write_scripted_train_note(notes, route.name, survey);
   train_plan plan = TRY(plan_train(request, survey, in, out));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));
   return rewrite_route(files, copier_for(route.format, route.name, values, plan, survey), out,

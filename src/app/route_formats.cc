@@ -93,6 +93,23 @@ std::string clock_time(std::int64_t seconds) {
   return text;
 }
 
+// Why the lead cannot move the train ahead that the route scripts; empty when it can.
+std::string pretrain_obstacle(const route_survey& survey) {
+  if (survey.timetable_too_long) return "its timetable is longer than trackdice keeps";
+  for (const pretrain_point& point : survey.pretrain) {
+    if (!point.in_route) return "some of its times are set in a file it takes in";
+    if (point.drawn) {
+      return "some of its times are drawn by a directive, with which the route already varies "
+             "them at every load";
+    }
+    if (!point.readable) return "some of its times are not times the simulator reads";
+  }
+  if (!due_time_at(survey.stations, survey.pretrain.front().position)) {
+    return "its first point does not lie between two stations that have times";
+  }
+  return {};
+}
+
 // The notes both formats share: trains ahead and behind, values written last, the
 // scripted train ahead, and the files the route takes in that are not there.
 void write_shared_notes(std::ostream& out, const std::string& name, const char* output_file,
@@ -267,22 +284,6 @@ result<route_survey> survey_route_file(route_format format, const std::string& r
   return survey_route(text, route_name, entry_of(format).syntax, open_included);
 }
 
-std::string pretrain_obstacle(const route_survey& survey) {
-  if (survey.timetable_too_long) return "its timetable is longer than trackdice keeps";
-  for (const pretrain_point& point : survey.pretrain) {
-    if (!point.in_route) return "some of its times are set in a file it takes in";
-    if (point.drawn) {
-      return "some of its times are drawn by a directive, with which the route already varies "
-             "them at every load";
-    }
-    if (!point.readable) return "some of its times are not times the simulator reads";
-  }
-  if (!due_time_at(survey.stations, survey.pretrain.front().position)) {
-    return "its first point does not lie between two stations that have times";
-  }
-  return {};
-}
-
 pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
   pretrain_move moved;
   if (survey.pretrain.empty()) return moved;
@@ -301,6 +302,22 @@ pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
   }
   std::ranges::sort(moved.edits, {}, &text_edit::offset);
   return moved;
+}
+
+void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
+                               const route_survey& survey) {
+  if (survey.pretrain.empty()) return;
+  const std::string quoted = quoted_name(route_name);
+  if (std::string obstacle = pretrain_obstacle(survey); !obstacle.empty()) {
+    write_line(notes, "note: " + quoted +
+                          " scripts its train ahead with PreTrain, whose timetable stays as it "
+                          "is, since " +
+                          obstacle + ".");
+    return;
+  }
+  write_line(notes, "note: " + quoted +
+                        " scripts its train ahead with PreTrain: the lead you choose moves that "
+                        "timetable; the train type and acceleration do not apply to it.");
 }
 
 train_addition rw_train_addition(const route_survey& survey, train_plan plan) {

@@ -49,9 +49,10 @@ struct pretrain_move {
   double due = 0;         // when the player is due there
 };
 
-// Why the lead cannot move the train ahead that the route scripts (PreTrain points in
-// survey); empty when it can.
-std::string pretrain_obstacle(const route_survey& survey);
+// Before the questions, for a route that scripts its train ahead with PreTrain: whether the
+// lead will move that timetable, or why not.
+void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
+                               const route_survey& survey);
 
 // The times of the scripted train ahead moved so that it passes its first point lead
 // seconds before the player is due there.
