@@ -17,7 +17,6 @@ namespace {
 
 // Names longer than this are none of those looked at.
 constexpr std::size_t kLongestName = 24;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLeftTextLength = 60;
 // Writes end on multiples of this, as the RW rewriter's do.
 constexpr std::size_t kCsvWriteUnit = 64 * 1024;
@@ -314,7 +313,7 @@ bool csv_copier::block(const char* begin, const char* end) {
     }
     const char c = *p;
     if (scan_.at == part::byte_order_mark) {
-      if (scan_.mark_seen < kByteOrderMark.size() && c == kByteOrderMark[scan_.mark_seen]) {
+      if (scan_.mark_seen < kUtf8Mark.size() && c == kUtf8Mark[scan_.mark_seen]) {
         ++scan_.mark_seen;
         scan_.last = c;
         continue;

@@ -25,7 +25,6 @@ constexpr std::size_t kLongestCommand = 24;
 // route, and a timetable that long is none the lead can be placed in.
 constexpr std::size_t kTimetableKept = 4096;
 constexpr std::size_t kMissingKept = 5;
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 enum class command { other, interval, speed, acceleration, pretrain, station, units, with };
 

@@ -14,6 +14,8 @@ namespace trackdice {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr char kCtrlZ = '\x1A';  // old editors end text files with it
+// The UTF-8 byte-order mark, which the simulator reads as no part of the text.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // Reads lines from a byte source, one block at a time. Lines longer than longest_line
 // bytes are passed over whole, so that memory stays the same whatever the data.

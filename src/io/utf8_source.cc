@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/text_lines.h"
+
 namespace trackdice {
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::uint32_t kReplacement = 0xFFFD;  // for a surrogate without its other half
 
 // Writes code_point's UTF-8 at to, moving it past.
