@@ -149,9 +149,14 @@ struct station_seen {
   timed_station station;
 };
 
+struct reading;
+void set_with(reading& all, std::string_view with);
+
 // What one file's lines are read in, which the files it takes in continue.
 struct reading {
-  reading(route_syntax how, const include_opener& opener) : syntax(how), open(opener) {}
+  reading(route_syntax how, const include_opener& opener) : syntax(how), open(opener) {
+    set_with(*this, "");
+  }
   route_syntax syntax;
   const include_opener& open;
   std::string with;            // the With in force, or the RW section, in lower case
@@ -159,7 +164,7 @@ struct reading {
   // Every line is read whole: in the sections, and under the Withs, where the train
   // ahead's commands and the units are written without their prefix; elsewhere a line is
   // read whole only where it may hold a name the look wants.
-  bool every_line = true;
+  bool every_line = false;
   std::string position = "0";  // the last track position's text
   std::vector<double> units = {1.0};
   std::vector<point_seen> points;
@@ -197,7 +202,6 @@ void set_with(reading& all, std::string_view with) {
 }
 
 void take_include(reading& all, const file_reading& file, std::string_view arguments) {
-  all.survey.includes = true;
   if (file.depth + 1 > kIncludeDepth) {
     all.survey.includes_left_unread = true;
     return;

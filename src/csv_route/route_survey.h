@@ -62,7 +62,6 @@ struct route_survey {
   bool timetable_too_long = false;            // more of either than are kept
   std::vector<std::string> missing_includes;  // as written, the first few
   bool includes_left_unread = false;  // past kIncludeDepth or kIncludesRead
-  bool includes = false;
 };
 
 // Reads route (the route's text, named route_name) to its end or a Ctrl-Z. Memory stays

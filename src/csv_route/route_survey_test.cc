@@ -177,7 +177,7 @@ TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOne
                                 "\r\n";
       route_survey survey = survey_of(route, route_syntax::csv);
       if (command[0] == '$') {
-        EXPECT_TRUE(survey.includes);
+        EXPECT_EQ(survey.missing_includes, std::vector<std::string>{"x.csv"});
         continue;
       }
       ASSERT_EQ(survey.pretrain.size(), 1u);
