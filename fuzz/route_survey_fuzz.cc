@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "csv_route/route_survey.h"
+#include "dice/lead_timetable.h"
 #include "io/memory_stream.h"
 
 using namespace trackdice;
@@ -39,5 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (survey->description_ended && survey->description_end > route.size()) std::abort();
   if (survey->train_keys_at > route.size()) std::abort();
+  // The timetable moved by a lead: every time written reads back as the time meant.
+  if (survey->pretrain.empty()) return 0;
+  std::optional<double> due = due_time_at(survey->stations, survey->pretrain.front().position);
+  if (!due) return 0;
+  std::int64_t earliest = survey->pretrain.front().time;
+  for (const pretrain_point& point : survey->pretrain) earliest = std::min(earliest, point.time);
+  std::int64_t offset = pretrain_offset(survey->pretrain.front().time, earliest, *due, 272);
+  for (const pretrain_point& point : survey->pretrain) {
+    if (!point.readable) continue;
+    std::int64_t moved = point.time + offset;
+    if (moved < 0 || read_route_time(write_route_time(moved, point.text)) != moved) std::abort();
+  }
   return 0;
 }

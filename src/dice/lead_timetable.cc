@@ -18,6 +18,18 @@ std::int64_t number(std::string_view digits) {
   return value;
 }
 
+// The hours as the simulator reads them, a 32-bit whole number with its sign.
+std::optional<std::int64_t> hours_of(std::string_view text) {
+  bool negative = text.starts_with('-');
+  if (text.starts_with('+') || negative) text.remove_prefix(1);
+  if (!all_digits(text)) return std::nullopt;
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+  if (text.size() > 10) return std::nullopt;
+  std::int64_t hours = number(text);
+  if (hours > (negative ? 2147483648 : 2147483647)) return std::nullopt;
+  return negative ? -hours : hours;
+}
+
 std::string trimmed_inside(std::string_view text) {
   std::string kept;
   for (char c : text) {
@@ -35,18 +47,14 @@ std::optional<std::int64_t> read_route_time(std::string_view raw) {
   if (at == std::string::npos) at = text.find(':');
   std::string_view all = text;
   if (at == std::string::npos) {
-    std::string_view hours = all;
-    if (!hours.empty() && (hours[0] == '+' || hours[0] == '-')) hours.remove_prefix(1);
-    if (!all_digits(hours)) return std::nullopt;
-    std::int64_t h = number(hours);
-    return 3600 * (all[0] == '-' ? -h : h);
+    std::optional<std::int64_t> hours = hours_of(all);
+    if (!hours) return std::nullopt;
+    return 3600 * *hours;
   }
   if (at == 0) return std::nullopt;
-  std::string_view hours = all.substr(0, at);
-  bool negative = hours[0] == '-';
-  if (hours[0] == '+' || hours[0] == '-') hours.remove_prefix(1);
-  if (!all_digits(hours)) return std::nullopt;
-  std::int64_t h = number(hours) * (negative ? -1 : 1);
+  std::optional<std::int64_t> hours = hours_of(all.substr(0, at));
+  if (!hours) return std::nullopt;
+  const std::int64_t h = *hours;
   std::string_view rest = all.substr(at + 1);
   if (rest.size() == 1 || rest.size() == 2) {
     if (!all_digits(rest)) return std::nullopt;
@@ -100,7 +108,10 @@ std::optional<double> due_time_at(const std::vector<timed_station>& stations, do
   double from = static_cast<double>(before->departure >= 0 ? before->departure : before->arrival);
   double to = static_cast<double>(after->arrival >= 0 ? after->arrival : after->departure);
   double share = (position - before->position) / (after->position - before->position);
-  return from + (to - from) * share;
+  double due = from + (to - from) * share;
+  // Positions and times past any real route's leave nothing to place the lead by.
+  if (!std::isfinite(due) || std::fabs(due) > 1e15) return std::nullopt;
+  return due;
 }
 
 std::int64_t pretrain_offset(std::int64_t first_time, std::int64_t earliest_time, double due,

@@ -27,6 +27,11 @@ TEST(LeadTimetable, ReadsTimesAsTheSimulatorDoes) {
       {".30", std::nullopt},
       {"x", std::nullopt},
       {"", std::nullopt},
+      // Hours the simulator reads as a 32-bit number, and none past it.
+      {"2147483647", 2147483647LL * 3600},
+      {"-2.30", -2 * 3600 + 30 * 60},
+      {"3033333333333330.00", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);
