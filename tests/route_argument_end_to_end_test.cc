@@ -255,10 +255,10 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
       {"csv with a train, --add-train", "line.csv", kCsvRoute, {"--add-train"}, kAnswers, false,
        kCsvRewritten, {}},
       {"csv, PreTrain", "line.csv", pretrain, {}, kAnswers, false, pretrain_kept,
-       {pretrain_note, no_acceleration}},
+       {pretrain_note}},
       {"csv, PreTrain, --add-train", "line.csv", pretrain, {"--add-train"}, kAnswers, false,
        pretrain_kept,
-       {pretrain_note, no_acceleration,
+       {pretrain_note,
         "got no train ahead from --add-train, since it would run beside the one PreTrain "
         "scripts."}},
       {"rw, no", "line.rw", rw_no_train, {}, "2 " + kAnswers, true, rw_kept,

@@ -143,8 +143,8 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
     write_line(out, "note: " + quoted + "'s scripted train ahead (PreTrain) now passes " +
                         std::to_string(std::lround(plan.moved.position)) + " m at " +
                         clock_time(plan.moved.time) + ", " +
-                        std::to_string(
-                            std::lround(plan.moved.due - static_cast<double>(plan.moved.time))) +
+                        std::to_string(std::lround(std::floor(plan.moved.due) -
+                                                   static_cast<double>(plan.moved.time))) +
                         " s before you are due there.");
   }
   if (survey.includes_left_unread) {
@@ -197,8 +197,9 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
   }
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
                      found = std::move(found)](std::ostream& out) {
-    if (plan.plan != train_plan::declined) {
-      // The keys written at the end are no longer missing.
+    // Keys written at the end are not missing, and a scripted train ahead takes none: the
+    // note before the questions said so.
+    if (plan.plan != train_plan::declined && plan.survey.pretrain.empty()) {
       route_findings shown = found;
       if (values_last(plan.survey)) shown.replaced[0] = shown.replaced[2] = true;
       write_missing_key_notes(out, name, shown);
@@ -225,7 +226,10 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
   }
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
                      found = std::move(found)](std::ostream& out) {
-    if (plan.plan != train_plan::declined) write_csv_route_notes(out, name, found, last);
+    if (plan.plan != train_plan::declined) {
+      const bool scripted = !plan.survey.pretrain.empty();
+      write_csv_route_notes(out, name, found, scripted ? std::array{true, true, true} : last);
+    }
     if (add) {
       write_line(out, "note: " + quoted_name(name) +
                           " had no train ahead: random.csv ends with Train.Interval and "
