@@ -141,6 +141,10 @@ TEST(TrainAheadEndToEnd, AnIntervalWithoutASpeedGetsOne) {
     finished_case done = run_case(r.files, r.options, (listed ? "1 " : "") + kDrawAnswers);
     EXPECT_EQ(done.run.exit_status, 0);
     EXPECT_EQ(done.output, r.written);
+    // Told as a speed given, not as a train added.
+    bool given = r.written.find("Velocity") != std::string::npos;
+    EXPECT_EQ(holds(done.run.errors, "gave its train ahead no speed"), given) << done.run.errors;
+    EXPECT_FALSE(holds(done.run.errors, "had no train ahead")) << done.run.errors;
   }
 }
 

@@ -204,7 +204,14 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
       if (values_last(plan.survey)) shown.replaced[0] = shown.replaced[2] = true;
       write_missing_key_notes(out, name, shown);
     }
-    write_added_train_note(out, name, found);
+    if (plan.plan == train_plan::add_speed && found.added[0]) {
+      write_line(
+          out, "note: " + quoted_name(name) +
+                   " gave its train ahead no speed: random.rw adds Velocity= in " +
+                   (found.train_section_made ? "a new [Train] section." : "its [Train] section."));
+    } else {
+      write_added_train_note(out, name, found);
+    }
     write_shared_notes(out, name, kOutputFile, plan);
     if (found.lookalikes.empty()) return;
     reread_for_notes(name, encoding,
