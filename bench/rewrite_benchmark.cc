@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "csv_route/csv_rewriter.h"
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 #include "rw_route/line_scan.h"
 #include "rw_route/route_rewriter.h"
 #include "route_maker.h"

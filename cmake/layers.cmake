@@ -28,6 +28,9 @@ function(trackdice_layer name)
     # Up to eight test files a compiler run: each includes GoogleTest, which takes longer to
     # compile than most of them.
     set_target_properties(trackdice_${name}_tests PROPERTIES UNITY_BUILD ON)
+    # Tests are built often and run briefly: without optimisation, which halves their
+    # compile time; the code they test keeps its build type's flags.
+    target_compile_options(trackdice_${name}_tests PRIVATE -O0)
     gtest_discover_tests(trackdice_${name}_tests)
   endif()
 endfunction()
@@ -44,7 +47,7 @@ function(trackdice_check_layers)
          ${PROJECT_SOURCE_DIR}/src/${layer}/*.cc)
     list(APPEND sources ${layer_sources})
   endforeach()
-  list(APPEND rules "testing=testing")
+  list(APPEND rules "testing=testing,io,base")
   file(GLOB testing_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/testing/*.h
        ${PROJECT_SOURCE_DIR}/src/testing/*.cc)
   list(APPEND sources ${testing_sources})

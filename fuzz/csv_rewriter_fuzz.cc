@@ -10,7 +10,7 @@
 
 #include "csv_route/csv_expression.h"
 #include "csv_route/csv_rewriter.h"
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 
 using namespace trackdice;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalogue/route_list.h"
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 #include "io/utf8_source.h"
 #include "plain_lines.h"
 

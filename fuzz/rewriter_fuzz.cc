@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 
 using namespace trackdice;
 #include "rw_route/route_rewriter.h"

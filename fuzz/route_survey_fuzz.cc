@@ -11,7 +11,7 @@
 
 #include "csv_route/route_survey.h"
 #include "dice/lead_timetable.h"
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 
 using namespace trackdice;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 #include "io/utf16_sink.h"
 #include "io/utf8_source.h"
 #include "rw_route/route_text.h"

@@ -8,7 +8,7 @@
 #include "catalogue/route_list.h"
 #include "console/console_lines.h"
 #include "dice/generator.h"
-#include "io/file_names.h"
+#include "catalogue/file_names.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
 
@@ -38,7 +38,7 @@ or_end<chosen_route> choose(const run_request& request, std::istream& in, std::o
     if (refuse_link_out_of_folder("trackdice", output_name, notes)) return run_end::failed;
     return chosen_route{*request.route, format, output_name};
   }
-  if (refuse_link_out_of_folder("trackdice", kOutputFile, notes)) return run_end::failed;
+  if (refuse_link_out_of_folder("trackdice", kRwOutputFile, notes)) return run_end::failed;
   or_end<route_list> routes = load_route_list(out);
   if (!routes.ok() && routes.error() == run_end::advised) write_line(notes, kDirectWayNote);
   route_list offered = TRY(std::move(routes));

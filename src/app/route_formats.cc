@@ -10,8 +10,8 @@
 #include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
 #include "csv_route/csv_rewriter.h"
-#include "io/ascii.h"
-#include "io/file_names.h"
+#include "base/ascii.h"
+#include "catalogue/file_names.h"
 #include "io/native_name.h"
 #include "io/text_lines.h"
 #include "io/utf16_sink.h"
@@ -212,7 +212,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
     } else {
       write_added_train_note(out, name, found);
     }
-    write_shared_notes(out, name, kOutputFile, plan);
+    write_shared_notes(out, name, kRwOutputFile, plan);
     if (found.lookalikes.empty()) return;
     reread_for_notes(name, encoding,
                      [&](byte_source& again) { write_lookalike_notes(out, name, again, found); });
@@ -264,7 +264,7 @@ struct format_entry {
 
 // In the order of route_format.
 constexpr std::array<format_entry, 2> kFormats = {{
-    {".rw", route_format::rw, kOutputFile, route_syntax::rw, copy_rw},
+    {".rw", route_format::rw, kRwOutputFile, route_syntax::rw, copy_rw},
     {".csv", route_format::csv, kCsvOutputFile, route_syntax::csv, copy_csv},
 }};
 

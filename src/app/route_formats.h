@@ -11,7 +11,7 @@
 #include "csv_route/route_survey.h"
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
-#include "io/result.h"
+#include "base/result.h"
 #include "io/text_edit.h"
 #include "io/utf8_source.h"
 #include "rw_route/route_rewriter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 
 namespace trackdice {
 namespace {

@@ -9,7 +9,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/directory.h"
-#include "io/file_names.h"
+#include "catalogue/file_names.h"
 
 namespace trackdice {
 namespace {

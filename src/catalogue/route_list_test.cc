@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 #include "testing/expected_dialogue.h"
 
 namespace trackdice {

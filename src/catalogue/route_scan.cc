@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "catalogue/route_list.h"
-#include "io/ascii.h"
-#include "io/file_names.h"
+#include "base/ascii.h"
+#include "catalogue/file_names.h"
 #include "io/file_replacement.h"
-#include "io/name_order.h"
+#include "catalogue/name_order.h"
 #include "io/text_lines.h"
 
 namespace trackdice {
@@ -62,7 +62,7 @@ route_scan pick_routes(std::vector<std::string> file_names) {
   for (std::string& name : file_names) {
     std::string lower = lower_case(name);
     // On Windows any spelling of random.rw or random.csv is trackdice's output file.
-    if (lower == kOutputFile || lower == kCsvOutputFile) continue;
+    if (lower == kRwOutputFile || lower == kCsvOutputFile) continue;
     if (is_route_candidate(name) && name.find_first_of("\r\n") != std::string::npos) {
       scan.unlistable.push_back(std::move(name));  // it would be read back as two lines
     } else if (is_route_candidate(name)) {

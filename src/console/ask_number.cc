@@ -5,7 +5,7 @@
 
 #include "console/console_lines.h"
 #include "console/standard_streams.h"
-#include "io/ascii.h"
+#include "base/ascii.h"
 #include "io/text_lines.h"
 
 namespace trackdice {

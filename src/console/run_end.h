@@ -2,7 +2,7 @@
 // entry turns the end into the exit status in one place.
 #pragma once
 
-#include "io/result.h"
+#include "base/result.h"
 
 namespace trackdice {
 

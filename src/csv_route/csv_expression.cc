@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/ascii.h"
+#include "base/ascii.h"
 #include "io/text_lines.h"
 
 namespace trackdice {

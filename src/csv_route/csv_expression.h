@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/ascii.h"
+#include "base/ascii.h"
 
 namespace trackdice {
 

@@ -8,7 +8,7 @@
 
 #include "csv_route/csv_expression.h"
 #include "csv_route/quiet_lines.h"
-#include "io/ascii.h"
+#include "base/ascii.h"
 #include "io/block_output.h"
 #include "io/text_lines.h"
 

@@ -13,7 +13,7 @@
 #endif
 
 #include "csv_route/csv_expression.h"
-#include "io/ascii.h"
+#include "base/ascii.h"
 #include "io/text_lines.h"
 
 namespace trackdice {

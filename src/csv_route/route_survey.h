@@ -14,7 +14,7 @@
 
 #include "dice/lead_timetable.h"
 #include "io/byte_stream.h"
-#include "io/result.h"
+#include "base/result.h"
 
 namespace trackdice {
 

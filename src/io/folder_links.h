@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "io/result.h"
+#include "base/result.h"
 
 namespace trackdice {
 

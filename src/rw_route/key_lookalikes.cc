@@ -1,6 +1,6 @@
 #include "rw_route/key_lookalikes.h"
 
-#include "io/ascii.h"
+#include "base/ascii.h"
 #include "io/text_lines.h"
 #include "rw_route/line_scan.h"
 

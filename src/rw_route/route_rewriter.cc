@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "io/ascii.h"
+#include "base/ascii.h"
 #include "io/block_output.h"
 #include "io/text_lines.h"
 #include "rw_route/key_lookalikes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 #include "rw_route/line_scan.h"
 
 namespace trackdice {

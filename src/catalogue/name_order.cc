@@ -1,4 +1,4 @@
-#include "io/name_order.h"
+#include "catalogue/name_order.h"
 
 #ifdef _WIN32
 #include <string>

@@ -1,4 +1,4 @@
-#include "io/result.h"
+#include "base/result.h"
 
 #include <array>
 #include <string>

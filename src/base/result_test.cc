@@ -1,4 +1,4 @@
-#include "io/result.h"
+#include "base/result.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "io/native_name.h"
 
 namespace trackdice {
 namespace {
@@ -27,26 +26,6 @@ TEST(ErrorCodes, TheToolsOwnHaveTheirOwnTextAndEqualNoErrnoValue) {
   EXPECT_STREQ(code.category().name(), "trackdice");
   EXPECT_TRUE(code);
   for (int value = 0; value < 200; ++value) EXPECT_NE(code, errno_code(value)) << value;
-}
-
-TEST(ErrorCodes, FilesystemErrorsBecomeErrnoValuesOrAnInputOutputError) {
-  struct row {
-    const char* name;
-    std::error_code from;
-    std::error_code to;
-  };
-  const std::vector<row> rows = {
-      {"an errno value", errno_code(ENOENT), errno_code(ENOENT)},
-      {"a code of the system's that has an errno value",
-       {ENOTDIR, std::system_category()},
-       errno_code(ENOTDIR)},
-      {"a code of another category", tool_error::not_a_regular_file, errno_code(EIO)},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    EXPECT_EQ(errno_code_of(r.from), r.to);
-    EXPECT_EQ(errno_code_of(r.from).category(), std::generic_category());
-  }
 }
 
 // A value with no default, which the result must not need.

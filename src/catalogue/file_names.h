@@ -7,7 +7,7 @@ namespace trackdice {
 inline constexpr const char* kRouteListFile = "filelist.txt";
 
 // trackdice's output, which the user loads in the simulator as the route.
-inline constexpr const char* kOutputFile = "random.rw";
+inline constexpr const char* kRwOutputFile = "random.rw";
 
 // The output for a CSV route: the simulator picks its parser by the extension.
 inline constexpr const char* kCsvOutputFile = "random.csv";

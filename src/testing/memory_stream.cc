@@ -1,4 +1,4 @@
-#include "io/memory_stream.h"
+#include "testing/memory_stream.h"
 
 #include <algorithm>
 #include <cerrno>
