@@ -78,18 +78,14 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
 }
 
 or_end<route_list> load_route_list(std::ostream& out) {
-  // The probe: no list file means routescan has not been run here. One that is there but
+  // Opened once: no list file means routescan has not been run here. One that is there but
   // cannot be read is something routescan cannot mend, and is said so.
-  if (result<std::unique_ptr<file_source>> probe = open_source(kRouteListFile); !probe.ok()) {
-    if (probe.error() != std::errc::no_such_file_or_directory) {
-      return report_unreadable_list(out, probe.error());
-    }
-    write_line(out, "Please click on 'Routescan' to build your input file.");
-    return run_end::advised;
-  }
   result<std::unique_ptr<file_source>> list_file = open_source(kRouteListFile);
   if (!list_file.ok()) {
-    write_line(out, std::string("Input file ") + kRouteListFile + " is not in this directory!");
+    if (list_file.error() != std::errc::no_such_file_or_directory) {
+      return report_unreadable_list(out, list_file.error());
+    }
+    write_line(out, "Please click on 'Routescan' to build your input file.");
     return run_end::advised;
   }
   or_end<route_list> read = read_route_list(*list_file.value(), out);
