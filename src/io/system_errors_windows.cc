@@ -41,15 +41,11 @@ class windows_category final : public std::error_category {
   std::string message(int value) const override {
     wchar_t* text = nullptr;
     DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(value), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring_view wide(text != nullptr ? text : L"", text != nullptr ? length : 0);
-    // The system's texts end in a full stop and a line end, which the tools' lines add.
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' ||
-                             wide.back() == L' ' || wide.back() == L'.')) {
-      wide.remove_suffix(1);
-    }
+    // The system's texts end in a full stop and a line end; the C library's end in neither.
+    wide = wide.substr(0, wide.find_last_not_of(L" .\r\n") + 1);
     std::string message = utf8_text(wide);
     if (text != nullptr) LocalFree(text);
     return message.empty() ? "Windows error " + std::to_string(value) : message;
