@@ -17,6 +17,7 @@
 #include "dice/generator.h"
 #include "io/host.h"
 #include "io/native_name.h"
+#include "io/system_errors.h"
 
 namespace trackdice {
 namespace {
@@ -69,7 +70,6 @@ constexpr std::array<std::string_view, 12> kRoutescanHelp = {
 // Output lost on the way to the screen or a file is a failure too, whatever the run did.
 // In a window of the tool's own, the last lines stay on screen until the user is done.
 int finish(std::string_view tool, run_end end) {
-  hold_window_open();
   if (result<> finished = finish_standard_output(); !finished.ok()) {
     write_line(std::cerr, std::string(tool) + ": standard output: " + finished.error().message());
     return exit_status(end == run_end::misused ? end : run_end::failed);
@@ -103,7 +103,7 @@ run_end enter_directory(const std::string& directory) {
   std::filesystem::current_path(native_path(directory), error);
   if (!error) return run_end::completed;
   write_line(std::cerr,
-             "routescan: " + shown_text(directory) + ": " + errno_code_of(error).message());
+             "routescan: " + shown_text(directory) + ": " + reported_error(error).message());
   return run_end::failed;
 }
 

@@ -1,6 +1,7 @@
 #include "base/result.h"
 
 #include <array>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,7 +9,7 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::pair<tool_error, std::string_view>, 6> kTexts = {{
+constexpr std::array<std::pair<tool_error, std::string_view>, 11> kTexts = {{
     {tool_error::not_a_regular_file, "Not a regular file"},
     {tool_error::file_in_use, "The file is in use by another program"},
     {tool_error::lone_surrogate, "Not valid UTF-16: half of a surrogate pair stands alone"},
@@ -16,6 +17,11 @@ constexpr std::array<std::pair<tool_error, std::string_view>, 6> kTexts = {{
     {tool_error::utf32_text, "Encoded in UTF-32, which trackdice does not read: save it as "
                              "UTF-8 or UTF-16"},
     {tool_error::link_out_of_folder, "A link to a file outside its folder"},
+    {tool_error::unreadable_link, "A link whose target cannot be read"},
+    {tool_error::no_reason_given, "The system gave no reason for the failure"},
+    {tool_error::nothing_written, "The output took nothing of what was written"},
+    {tool_error::no_free_temporary_name, "No free name for a temporary file in the folder"},
+    {tool_error::stopped, "Stopped before the new file was put in place"},
 }};
 
 class tool_category final : public std::error_category {
@@ -35,6 +41,11 @@ class tool_category final : public std::error_category {
 std::error_code make_error_code(tool_error error) {
   static const tool_category category;
   return {static_cast<int>(error), category};
+}
+
+std::error_code last_errno() {
+  if (errno == 0) return make_error_code(tool_error::no_reason_given);
+  return errno_code(errno);
 }
 
 }  // namespace trackdice

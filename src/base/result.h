@@ -75,11 +75,25 @@ enum class tool_error {
   file_in_use,
   // An output name that is a link to a file in another folder (io/folder_links.h).
   link_out_of_folder,
+  // A link whose target cannot be read, and so cannot be vetted.
+  unreadable_link,
+  // The system reported a failure without a reason (a C library call that set no errno).
+  no_reason_given,
+  // An output took none of the bytes written to it, and so would take none the next time.
+  nothing_written,
+  // Every name tried for a temporary file was taken.
+  no_free_temporary_name,
+  // A stop (Ctrl-C, the window closing) came before the new file was put in place.
+  stopped,
 };
 
 // In the category "trackdice"; found by argument-dependent lookup, so that a tool_error
 // converts to a std::error_code.
 std::error_code make_error_code(tool_error error);
+
+// errno as an error code after a C library call failed, the caller having cleared it
+// before the call: a library may fail without setting it (tool_error::no_reason_given).
+std::error_code last_errno();
 
 }  // namespace trackdice
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,26 @@ TEST(ErrorCodes, TheToolsOwnHaveTheirOwnTextAndEqualNoErrnoValue) {
   EXPECT_STREQ(code.category().name(), "trackdice");
   EXPECT_TRUE(code);
   for (int value = 0; value < 200; ++value) EXPECT_NE(code, errno_code(value)) << value;
+}
+
+TEST(ErrorCodes, EveryToolErrorHasATextOfItsOwn) {
+  std::set<std::string> texts;
+  const int last = static_cast<int>(tool_error::stopped);
+  for (int value = 1; value <= last; ++value) {
+    std::string text = make_error_code(static_cast<tool_error>(value)).message();
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(text.starts_with("Unknown error"));
+    EXPECT_TRUE(texts.insert(text).second);
+  }
+  EXPECT_EQ(make_error_code(static_cast<tool_error>(last + 1)).message(),
+            "Unknown error " + std::to_string(last + 1));
+}
+
+TEST(ErrorCodes, LastErrnoIsErrnoOrThatNoReasonWasGiven) {
+  errno = ENOSPC;
+  EXPECT_EQ(last_errno(), errno_code(ENOSPC));
+  errno = 0;
+  EXPECT_EQ(last_errno(), make_error_code(tool_error::no_reason_given));
 }
 
 // A value with no default, which the result must not need.

@@ -12,17 +12,11 @@
 namespace trackdice {
 
 struct route_scan {
-  std::vector<std::string> routes;  // in explorer_order
+  std::vector<std::string> routes;  // in explorer_order (name_order.h)
   std::size_t other_case = 0;       // names with ".rw" only in another case, such as ".RW"
   // Route names holding a line end, which a line of the list cannot hold.
   std::vector<std::string> unlistable;
 };
-
-// Whether a comes before b as Windows Explorer lists names. On Windows by Explorer's own
-// comparison; elsewhere like Explorer for ASCII names: runs of digits by their value,
-// letters without regard to case, every other byte by its value. Names equal so go in byte
-// order.
-bool explorer_order(std::string_view a, std::string_view b);
 
 // Picks from the names of a directory's regular files those that trackdice's menu offers:
 // names holding ".rw" or ending in ".csv" in any case (is_route_candidate), random.rw and

@@ -92,8 +92,8 @@ or_end<int> ask_number(std::istream& in, std::ostream& out, int low, int high) {
       return run_end::cancelled;
     }
     if (word->length <= kLongestAnswerWord) {
-      std::string plain =
-          plain_digits(std::string_view(word->text, word->length), input_is_cp932());
+      bool cp932 = standard_input_encoding() == input_encoding::cp932;
+      std::string plain = plain_digits(std::string_view(word->text, word->length), cp932);
       std::optional<int> value = word_value(plain);
       if (value && low <= *value && *value <= high) return *value;
     }

@@ -1,7 +1,5 @@
 #include "console/standard_streams.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
@@ -10,49 +8,11 @@
 
 #include "console/console_lines.h"
 #include "console/shown_text.h"
+#include "console/standard_streams_host.h"
 #include "io/host.h"
-#include "io/native_name.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-#include <shellapi.h>  // after windows.h, which it needs
-#else
-#include <unistd.h>
-#endif
 
 namespace trackdice {
 namespace {
-
-// Writes bytes to standard output (descriptor 1) or standard error (2).
-result<> write_out(int descriptor, std::string_view bytes) {
-#ifdef _WIN32
-  // A console shows UTF-16 as Explorer shows names; what goes to a file or a pipe keeps
-  // the bytes as they are.
-  HANDLE handle = GetStdHandle(descriptor == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (DWORD mode = 0; GetConsoleMode(handle, &mode) != 0) {
-    std::wstring wide = wide_text(bytes);
-    DWORD written = 0;
-    if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
-      return errno_code(EIO);
-    }
-    return {};
-  }
-#endif
-  while (!bytes.empty()) {
-#ifdef _WIN32
-    int written = _write(descriptor, bytes.data(), static_cast<unsigned>(bytes.size()));
-#else
-    ssize_t written = write(descriptor, bytes.data(), bytes.size());
-#endif
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return errno_code(written < 0 ? errno : EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
 
 // text with every CR LF made LF.
 std::string lf_line_ends(std::string_view text) {
@@ -107,7 +67,7 @@ class reporting_output final : public std::streambuf {
   int sync() override {
     std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     if (!error_) {
-      result<> written = write_out(descriptor_, lf_only_ ? lf_line_ends(pending) : pending);
+      result<> written = write_standard(descriptor_, lf_only_ ? lf_line_ends(pending) : pending);
       if (!written.ok()) error_ = written.error();
     }
     setp(buffer_, buffer_ + sizeof buffer_);  // lost output is not tried again
@@ -136,91 +96,20 @@ struct error_output {
 };
 error_output g_errors;
 
-#ifdef _WIN32
-// Standard input with a buffer of its own, so that the pause can tell and drop what the
-// dialogue left unread; the C runtime's buffer would hide it.
-class console_input final : public std::streambuf {
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    int got = _read(0, buffer_, sizeof buffer_);
-    if (got <= 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + got);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  char buffer_[4096];
-};
-
-console_input g_input;
-#endif
-
-// Keys typed but not yet read from the console.
-void drop_typed_ahead() {
-#ifdef _WIN32
-  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-#endif
-}
-
 }  // namespace
 
 void prepare_standard_streams() {
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#else
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  prepare_host_streams();
   g_original_output = std::cout.rdbuf(&g_output);
   g_errors.original = std::cerr.rdbuf(&g_errors.writer);
-#ifdef _WIN32
-  std::cin.rdbuf(&g_input);
-#endif
 }
 
-result<> finish_standard_output() {
+result<> flush_standard_output() {
   std::cout.flush();
   // The C++ runtime flushes std::cout once more at exit, after g_output is gone.
   if (g_original_output != nullptr) std::cout.rdbuf(g_original_output);
   if (g_output.error()) return g_output.error();
   return {};
-}
-
-std::vector<std::string> program_arguments(int argc, char** argv) {
-#ifdef _WIN32
-  int count = 0;
-  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count); wide != nullptr) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(utf8_text(wide[i]));
-    LocalFree(wide);
-    return arguments;
-  }
-#endif
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-bool input_is_cp932() {
-#ifdef _WIN32
-  UINT code_page = GetConsoleCP();
-  if (code_page == 0) code_page = GetOEMCP();
-  return code_page == 932;
-#else
-  return false;
-#endif
-}
-
-console_facts this_console() {
-  console_facts facts;
-#ifdef _WIN32
-  DWORD processes[2];
-  facts.attached_processes = GetConsoleProcessList(processes, 2);
-  DWORD mode = 0;
-  facts.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-  facts.output_is_console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-#endif
-  return facts;
 }
 
 bool window_closes_with_tool(const console_facts& facts) {
@@ -236,10 +125,6 @@ void hold_window_open(const console_facts& facts, std::istream& in, std::ostream
   for (std::streamsize unread = in.rdbuf()->in_avail(); unread > 0; --unread) in.rdbuf()->sbumpc();
   drop_unread_keys();
   wait_for_enter(in, out);
-}
-
-void hold_window_open() {
-  hold_window_open(this_console(), std::cin, std::cout, drop_typed_ahead);
 }
 
 void wait_for_enter(std::istream& in, std::ostream& out) {

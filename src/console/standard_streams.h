@@ -1,9 +1,10 @@
-// Standard input and output as the tools use them, the same on every host.
+// Standard input and output as the tools use them, the same on every host. What the hosts
+// do differently is in standard_streams_posix.cc and standard_streams_windows.cc.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +27,25 @@ void prepare_standard_streams();
 // CR that may begin a CR LF.
 std::size_t flushable_length(std::string_view pending, bool lf_only);
 
-// Flushes standard output; fails when anything written to it was lost. Called once, last.
+// Ends the run's output, called once, last: in a window that closes with the tool (a
+// Windows console of its own) first waits for an Enter, so that the last lines are read;
+// then flushes standard output, and fails when anything written to it was lost.
 result<> finish_standard_output();
 
 // The program's arguments in UTF-8: on Windows from the wide command line, so that a
 // directory named in any script arrives whole.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
-// Whether answers arrive in code page 932 (Shift-JIS, as a Japanese Windows console gives
-// them): the console's input code page, or the system's console (OEM) code page when there
-// is no console. Never on Linux, whose terminals give UTF-8.
-bool input_is_cp932();
+// The encoding of the answers on standard input, as far as the reading of digits cares.
+enum class input_encoding {
+  utf8,   // a Linux terminal's, and a Windows console's in code page 65001
+  cp932,  // a Japanese Windows console's (Shift-JIS)
+  other,  // another Windows code page, whose digits are ASCII's
+};
+
+// Windows: the console's input code page, or the system's console (OEM) code page when
+// there is no console. Linux terminals give UTF-8.
+input_encoding standard_input_encoding();
 
 // What tells whether the console window is the tool's own.
 struct console_facts {
@@ -44,9 +53,6 @@ struct console_facts {
   bool input_is_console = false;
   bool output_is_console = false;
 };
-
-// The console this process runs in (nothing of it on Linux).
-console_facts this_console();
 
 // True when the window closes as soon as the tool ends: the tool is alone on its console
 // (started from Explorer, not from a Command Prompt or a script) and neither input nor
@@ -61,8 +67,5 @@ void wait_for_enter(std::istream& in, std::ostream& out);
 // the keys not yet read from the console, and waits for a new Enter; elsewhere does nothing.
 void hold_window_open(const console_facts& facts, std::istream& in, std::ostream& out,
                       void (*drop_unread_keys)());
-
-// The same on this process's console, standard input and standard output.
-void hold_window_open();
 
 }  // namespace trackdice

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "io/native_name.h"
+#include "io/system_errors.h"
 
 namespace trackdice {
 
@@ -16,7 +17,7 @@ result<std::vector<std::string>> list_regular_files() {
     std::error_code ignored;  // a file gone since the listing is not one
     if (entries->is_regular_file(ignored)) names.push_back(name_of(entries->path().filename()));
   }
-  if (error) return errno_code_of(error);
+  if (error) return reported_error(error);
   return {names};
 }
 

@@ -2,23 +2,11 @@
 
 #include <sys/stat.h>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <climits>
-#endif
-
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <string_view>
-#include <vector>
 
 #include "io/native_name.h"
+#include "io/system_errors.h"
 
 namespace trackdice {
 namespace {
@@ -26,10 +14,6 @@ namespace {
 // A name with a NUL byte in it would reach the C library cut short, naming another file.
 bool has_nul(const std::string& name) {
   return name.find('\0') != std::string::npos;
-}
-
-std::error_code last_error_or(int fallback) {
-  return errno_code(errno != 0 ? errno : fallback);
 }
 
 // Opens a file in binary for mode, refusing names that would name another file, and
@@ -45,7 +29,7 @@ result<std::FILE*> open_file(const std::string& name, const char* mode, bool onl
   }
   errno = 0;
   std::FILE* file = open_native(name, mode);
-  if (file == nullptr) return last_error_or(EACCES);
+  if (file == nullptr) return last_errno();
   // It may have been replaced since it was looked at.
   struct stat status {};
   if (fstat(fileno(file), &status) == 0 &&
@@ -68,13 +52,13 @@ file_source::~file_source() {
 result<std::size_t> file_source::read(char* data, std::size_t size) {
   errno = 0;
   std::size_t count = std::fread(data, 1, size, file_);
-  if (count == 0 && std::ferror(file_)) return last_error_or(EIO);
+  if (count == 0 && std::ferror(file_)) return last_errno();
   return {count};
 }
 
 result<> file_source::rewind() {
   errno = 0;
-  if (std::fseek(file_, 0, SEEK_SET) != 0) return last_error_or(EIO);
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return last_errno();
   std::clearerr(file_);
   return {};
 }
@@ -86,62 +70,20 @@ file_sink::~file_sink() {
 result<> file_sink::write(const char* data, std::size_t size) {
   errno = 0;
   if (std::fwrite(data, 1, size, file_) == size) return {};
-  return last_error_or(EIO);
+  return last_errno();
 }
-
-#ifndef _WIN32
-// One writev for the pieces, continued where the system stopped short.
-result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
-  std::vector<iovec> vectors;
-  vectors.reserve(pieces.size());
-  for (std::string_view piece : pieces) {
-    if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
-  }
-  std::size_t next = 0;
-  while (next < vectors.size()) {
-    int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
-    ssize_t written = writev(fileno(file_), vectors.data() + next, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno_code(errno);
-    }
-    auto left = static_cast<std::size_t>(written);
-    while (next < vectors.size() && left >= vectors[next].iov_len) left -= vectors[next++].iov_len;
-    if (left > 0) {
-      vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + left;
-      vectors[next].iov_len -= left;
-    }
-  }
-  return {};
-}
-#endif
 
 result<> file_sink::close() {
   errno = 0;
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fflush(file) != 0) {
-    std::error_code error = last_error_or(EIO);
+    std::error_code error = last_errno();
     std::fclose(file);
     return error;
   }
   errno = 0;
-  if (std::fclose(file) != 0) return last_error_or(EIO);
-  return {};
-}
-
-result<> file_sink::flush_to_disk() {
-  errno = 0;
-  if (std::fflush(file_) != 0) return last_error_or(EIO);
-#ifdef _WIN32
-  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file_)));
-  if (!FlushFileBuffers(handle)) return errno_code_of_system_error(GetLastError());
-#else
-  // The data and the size are what a reader needs; the times can wait.
-  while (fdatasync(fileno(file_)) != 0) {
-    if (errno != EINTR) return errno_code(errno);
-  }
-#endif
+  if (std::fclose(file) != 0) return last_errno();
   return {};
 }
 
@@ -156,7 +98,7 @@ result<file_kind> kind_of(const std::string& name) {
     case std::filesystem::file_type::directory:
       return {file_kind::directory};
     case std::filesystem::file_type::none:
-      return errno_code_of(error);
+      return reported_error(error);
     default:
       return {file_kind::other};
   }

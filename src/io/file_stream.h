@@ -1,5 +1,6 @@
 // Files on disk as byte sources and sinks, opened in binary so that line ends are ours to
-// write on every host.
+// write on every host. What the hosts do differently is in file_stream_posix.cc and
+// file_stream_windows.cc.
 #pragma once
 
 #include <cstdio>
@@ -33,17 +34,14 @@ class file_sink final : public byte_sink {
   file_sink& operator=(const file_sink&) = delete;
 
   result<> write(const char* data, std::size_t size) override;
-#ifndef _WIN32
+  // In one call where the host has one for it (writev).
   result<> write_pieces(std::span<const std::string_view> pieces) override;
-#endif
   // Flushes and closes. A close can be the first to hear of a full disk, so callers must
   // look at it.
   result<> close();
   // Waits until what was written is on the disk itself, not only in the system's cache.
   result<> flush_to_disk();
-  int descriptor() const {
-    return fileno(file_);
-  }
+  int descriptor() const { return fileno(file_); }
 
  private:
   std::FILE* file_;

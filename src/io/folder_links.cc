@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "io/native_name.h"
+#include "io/system_errors.h"
 
 namespace trackdice {
 
@@ -14,7 +15,7 @@ result<fs::path> follow_links(fs::path path) {
     fs::file_status status = fs::symlink_status(path, error);
     if (status.type() != fs::file_type::symlink) return {path};
     fs::path next = fs::read_symlink(path, error);
-    if (error) return errno_code_of(error);
+    if (error) return reported_error(error);
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
   return errno_code(ELOOP);

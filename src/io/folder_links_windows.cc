@@ -2,13 +2,13 @@
 
 #include <winioctl.h>  // after windows.h, which it needs
 
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "io/folder_links.h"
 #include "io/native_name.h"
+#include "io/system_errors_windows.h"
 
 namespace trackdice {
 namespace {
@@ -105,14 +105,14 @@ result<std::optional<std::string>> link_out_of_folder(const std::string& name) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return {std::optional<std::string>()};
   std::optional<fs::path> folder = final_path(path.parent_path());
-  if (!folder) return errno_code_of_system_error(GetLastError());
+  if (!folder) return error_of_system_code(GetLastError());
   // Any existing file is asked for its final name, not only one marked as a reparse point:
   // Wine shows a Linux link as the file it leads to, and so must be caught by where it is.
   std::optional<fs::path> target = final_path(path);
   if (!target) {
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {std::optional<std::string>()};
     target = written_target(path);
-    if (!target) return errno_code(EACCES);  // a link that cannot be read cannot be vetted
+    if (!target) return make_error_code(tool_error::unreadable_link);
     target = fs::absolute(target->lexically_normal());
     std::optional<fs::path> target_folder = final_path(target->parent_path());
     if (target_folder) target = *target_folder / target->filename();

@@ -1,12 +1,10 @@
-// What kind of host the build is for, where the tools follow its conventions.
+// What kind of host the build is for, where the tools follow its conventions. The build
+// says which (TRACKDICE_WINDOWS_HOST, src/io/CMakeLists.txt), as it chooses the per-host
+// files.
 #pragma once
 
 namespace trackdice {
 
-#ifdef _WIN32
-inline constexpr bool kWindowsHost = true;
-#else
-inline constexpr bool kWindowsHost = false;
-#endif
+inline constexpr bool kWindowsHost = TRACKDICE_WINDOWS_HOST != 0;
 
 }  // namespace trackdice

@@ -53,25 +53,5 @@ TEST(ExtensionOf, IsThatOfTheFileItself) {
   EXPECT_EQ(extension_of("lines.rw\\line"), kWindowsHost ? "" : ".rw\\line");
 }
 
-TEST(ErrorCodes, FilesystemErrorsBecomeErrnoValuesOrAnInputOutputError) {
-  struct row {
-    const char* name;
-    std::error_code from;
-    std::error_code to;
-  };
-  const std::vector<row> rows = {
-      {"an errno value", errno_code(ENOENT), errno_code(ENOENT)},
-      {"a code of the system's that has an errno value",
-       {ENOTDIR, std::system_category()},
-       errno_code(ENOTDIR)},
-      {"a code of another category", tool_error::not_a_regular_file, errno_code(EIO)},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    EXPECT_EQ(errno_code_of(r.from), r.to);
-    EXPECT_EQ(errno_code_of(r.from).category(), std::generic_category());
-  }
-}
-
 }  // namespace
 }  // namespace trackdice
