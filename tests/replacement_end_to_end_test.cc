@@ -32,7 +32,7 @@ void lay_out(const fs::path& dir, const std::string& route = kRoute) {
   write_file(dir / "random.rw", kEarlierRandomRw);
 }
 
-// A route of about size bytes, whose copy takes long enough to be stopped during it.
+// A route of about size bytes, which the tool copies in several blocks.
 std::string long_route(std::size_t size) {
   std::string route = kRoute;
   const std::string line = "1100,Rail(1;2;3.5;0),Wall(1;-1;0)\r\n";
