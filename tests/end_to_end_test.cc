@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -11,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dice/generator.h"
@@ -319,37 +317,6 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
   }
 }
 
-TEST(EndToEnd, AStoppedRunLeavesTheEarlierRandomRw) {
-  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  struct row {
-    const char* name;
-    int signal_number;
-    std::string input;
-    std::string shown;  // the prompt the tool waits at when it is stopped
-  };
-  const std::vector<row> rows = {
-      {"Ctrl-C at the train type", SIGINT, "2\n", "Train type:"},
-      {"Ctrl-C at the proximity", SIGINT, "2 1 1\n", "Proximity:"},
-      {"terminated at the acceleration", SIGTERM, "2 1\n", "Acceleration:"},
-      {"hung up at the train type", SIGHUP, "2\n", "Train type:"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    scratch_directory dir;
-    lay_out_routes(dir.path);
-    run_options options;
-    options.input = r.input;
-    options.keep_input_open = true;
-    std::unique_ptr<started_tool> started = start_tool(dir.path, options);
-    ASSERT_TRUE(wait_for_output(*started, r.shown));
-    send_signal(*started, r.signal_number);
-    tool_run run = finish_tool(std::move(started));
-    EXPECT_EQ(run.signal, r.signal_number);
-    EXPECT_EQ(read_file(dir.path / "random.rw"), kOldOutput);
-    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
-  }
-}
-
 // A route of about size bytes: a [Train] block with the three keys, then plain lines.
 struct big_route {
   std::string head = "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=120\r\n";
@@ -373,76 +340,103 @@ struct answers {
   int train_type, acceleration, proximity;
 };
 
-// Whether written is the whole output of a run with these answers seeded in [from, to].
-bool is_whole_output(const std::string& written, const big_route& route, const answers& a,
-                     std::uint32_t from, std::uint32_t to) {
-  for (std::uint32_t seed = from; seed <= to; ++seed) {
-    if (written == route.rewritten(values_for(seed, a.train_type, a.acceleration, a.proximity))) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void lay_out_big_route(const fs::path& dir, const big_route& route) {
   write_file(dir / "filelist.txt", "big.rw\r\n");
   write_file(dir / "big.rw", route.text());
   write_file(dir / "random.rw", kOldOutput);
 }
 
+// A run seeded with seed and answered with a, held (tests/disk_calls.cc) at hold_at.
+run_options seeded_run(std::uint32_t seed, const answers& a, const char* hold_at) {
+  run_options options;
+  options.arguments = {"--seed", std::to_string(seed)};
+  options.input = a.typed;
+  options.hold_at = hold_at;
+  return options;
+}
+
+// Killed at each moment of the copy: the old random.rw stays until the rename, and after it
+// the new one is whole; what is left beside it is the copy so far, never more than one file.
 TEST(EndToEnd, ARunKilledDuringTheCopyLeavesTheOldFileOrTheNewOneWhole) {
-  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  const big_route route(128 << 20);
+  if (!tool_runs_natively() || !preloads_reach_the_tool()) {
+    GTEST_SKIP() << "the tool is held by a library preloaded into a Linux executable";
+  }
+  const big_route route(4 << 20);
   const answers a{"1 1 1 1\n", 1, 1, 1};
-  scratch_directory dir;
-  lay_out_big_route(dir.path, route);
-  for (int delay_ms : {0, 5, 15, 30, 60, 120}) {
-    SCOPED_TRACE(delay_ms);
-    // Each round starts from the old file: a round that finished before its kill would
-    // otherwise leave a whole output drawn in an earlier round's seed window.
-    write_file(dir.path / "random.rw", kOldOutput);
-    std::uint32_t before = now();
-    run_options options;
-    options.input = a.typed;
-    std::unique_ptr<started_tool> started = start_tool(dir.path, options);
-    ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    send_signal(*started, SIGKILL);
-    finish_tool(std::move(started));
+  const std::string whole = route.rewritten(values_for(7, a.train_type, a.acceleration,
+                                                       a.proximity));
+  for (const copy_moment& moment : kCopyMoments) {
+    SCOPED_TRACE(moment.hold_at);
+    scratch_directory dir;
+    lay_out_big_route(dir.path, route);
+    tool_run run = run_signalled_at_hold(dir.path, seeded_run(7, a, moment.hold_at), SIGKILL);
+    EXPECT_EQ(run.signal, SIGKILL);
     std::string written = read_file(dir.path / "random.rw");
-    EXPECT_TRUE(written == kOldOutput || is_whole_output(written, route, a, before, now()))
-        << "random.rw has " << written.size() << " bytes";
+    std::vector<std::string> left = unfinished_files(dir.path);
+    if (moment.stage == copy_stage::in_place) {
+      EXPECT_TRUE(written == whole) << "random.rw has " << written.size() << " bytes";
+      EXPECT_EQ(left, std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_TRUE(written == kOldOutput) << "random.rw has " << written.size() << " bytes";
     // The worst a run killed outright leaves: one unfinished file beside it.
-    EXPECT_LE(unfinished_files(dir.path).size(), 1u);
-    for (const std::string& name : unfinished_files(dir.path)) fs::remove(dir.path / name);
+    ASSERT_EQ(left.size(), 1u);
+    std::string copied = read_file(dir.path / left[0]);
+    EXPECT_TRUE(whole.starts_with(copied)) << copied.size() << " bytes copied";
+    switch (moment.stage) {
+      case copy_stage::nothing_copied:
+        EXPECT_EQ(copied.size(), 0u);
+        break;
+      case copy_stage::part_copied:
+        EXPECT_GT(copied.size(), 0u);
+        EXPECT_LT(copied.size(), whole.size());
+        break;
+      default:
+        EXPECT_EQ(copied.size(), whole.size());
+        break;
+    }
   }
 }
 
+// Both runs held in the middle of their copies at once; the one let go on last puts its
+// file in place last, and random.rw is that run's, whole. Where no library can hold them
+// (valgrind), they run side by side as they come, and random.rw is either's, whole.
 TEST(EndToEnd, TwoRunsAtOnceLeaveOneWholeRandomRw) {
-  const big_route route(32 << 20);
+  const big_route route(4 << 20);
   const answers first{"1 1 1 1\n", 1, 1, 1};
   const answers second{"1 4 4 3\n", 4, 4, 3};
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
+  const std::string first_whole = route.rewritten(values_for(1, 1, 1, 1));
+  const std::string second_whole = route.rewritten(values_for(2, 4, 4, 3));
+  enum class order { first_ends_last, second_ends_last, as_they_come };
+  std::vector<order> orders = {order::as_they_come};
+  if (preloads_reach_the_tool()) orders = {order::first_ends_last, order::second_ends_last};
+  for (order o : orders) {
+    SCOPED_TRACE(static_cast<int>(o));
     scratch_directory dir;
     lay_out_big_route(dir.path, route);
-    std::uint32_t before = now();
-    run_options first_options, second_options;
-    first_options.input = first.typed;
-    second_options.input = second.typed;
-    std::unique_ptr<started_tool> one = start_tool(dir.path, first_options);
-    std::unique_ptr<started_tool> two = start_tool(dir.path, second_options);
-    tool_run first_run = finish_tool(std::move(one));
-    tool_run second_run = finish_tool(std::move(two));
-    std::uint32_t after = now();
-    EXPECT_EQ(first_run.exit_status, 0) << first_run.output << first_run.errors;
-    EXPECT_EQ(second_run.exit_status, 0) << second_run.output << second_run.errors;
-    EXPECT_TRUE(first_run.output.ends_with(kCompletion));
-    EXPECT_TRUE(second_run.output.ends_with(kCompletion));
+    const char* hold_at = o == order::as_they_come ? "" : "write 2";
+    std::unique_ptr<started_tool> one = start_tool(dir.path, seeded_run(1, first, hold_at));
+    std::unique_ptr<started_tool> two = start_tool(dir.path, seeded_run(2, second, hold_at));
+    if (o != order::as_they_come) {
+      ASSERT_TRUE(wait_for_hold(*one));
+      ASSERT_TRUE(wait_for_hold(*two));
+    }
+    std::unique_ptr<started_tool>& earlier = o == order::first_ends_last ? two : one;
+    std::unique_ptr<started_tool>& later = o == order::first_ends_last ? one : two;
+    resume(*earlier);
+    tool_run earlier_run = finish_tool(std::move(earlier));
+    resume(*later);
+    tool_run later_run = finish_tool(std::move(later));
+    for (const tool_run* run : {&earlier_run, &later_run}) {
+      EXPECT_EQ(run->exit_status, 0) << run->output << run->errors;
+      EXPECT_TRUE(run->output.ends_with(kCompletion));
+    }
     std::string written = read_file(dir.path / "random.rw");
-    EXPECT_TRUE(is_whole_output(written, route, first, before, after) ||
-                is_whole_output(written, route, second, before, after))
-        << "random.rw has " << written.size() << " bytes";
+    bool as_expected = o == order::first_ends_last    ? written == first_whole
+                       : o == order::second_ends_last ? written == second_whole
+                                                      : written == first_whole ||
+                                                            written == second_whole;
+    EXPECT_TRUE(as_expected) << "random.rw has " << written.size() << " bytes";
     EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
   }
 }
@@ -833,7 +827,7 @@ TEST(EndToEnd, PeakMemoryStaysSmallOnAHalfGibibyteLine) {
     fs::resize_file(dir.path / "huge.rw", std::uintmax_t{512} << 20);
     run_options options;
     options.input = "1 1 1 1\n";
-    options.environment = {{"LD_PRELOAD", TRACKDICE_SYNC_LOG_LIBRARY},
+    options.environment = {{"LD_PRELOAD", TRACKDICE_DISK_CALLS_LIBRARY},
                            {"TRACKDICE_SYNC_SKIPPED", "1"}};
     tool_run run = run_tool(dir.path, options);
     EXPECT_FALSE(run.timed_out);

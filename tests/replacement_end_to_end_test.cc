@@ -32,7 +32,7 @@ void lay_out(const fs::path& dir, const std::string& route = kRoute) {
   write_file(dir / "random.rw", kEarlierRandomRw);
 }
 
-// A route of about size bytes, whose copy takes long enough to be stopped during it.
+// A route of about size bytes, which the tool copies in several blocks.
 std::string long_route(std::size_t size) {
   std::string route = kRoute;
   const std::string line = "1100,Rail(1;2;3.5;0),Wall(1;-1;0)\r\n";
@@ -97,7 +97,7 @@ TEST(ReplacementEndToEnd, ARunCancelledAtAQuestionWritesAndCreatesNothing) {
     EXPECT_TRUE(run.output.ends_with(kCancelled)) << run.output;
     EXPECT_EQ(inotify_events(watcher), "");
     close(watcher);
-    EXPECT_EQ(read_file(dir.path / "random.rw"), kEarlierRandomRw);
+    EXPECT_TRUE(read_file(dir.path / "random.rw") == kEarlierRandomRw);
   }
 }
 
@@ -140,7 +140,7 @@ TEST(ReplacementEndToEnd, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) 
     run_options options;
     options.program = r.program;
     options.input = r.input;
-    options.environment = {{"LD_PRELOAD", TRACKDICE_SYNC_LOG_LIBRARY},
+    options.environment = {{"LD_PRELOAD", TRACKDICE_DISK_CALLS_LIBRARY},
                            {"TRACKDICE_SYNC_LOG", (log_dir.path / "log").string()}};
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
@@ -179,97 +179,124 @@ TEST(ReplacementEndToEnd, ADanglingLinkGetsItsFileAndKeepsItsLink) {
   }
 }
 
-// Sends signal_number every few milliseconds from the last prompt until the run ends.
-tool_run signal_until_the_end(std::unique_ptr<started_tool> started, int signal_number) {
-  EXPECT_TRUE(wait_for_output(*started, "Proximity:"));
-  while (!wait_for_output(*started, "File complete", std::chrono::milliseconds(3)) &&
-         !started->ended) {
-    send_signal(*started, signal_number);
+// Stop signals sent while the tool waits at a question: it writes nothing, leaves the
+// earlier output as it was, and dies of the signal. For a route from the list and for one
+// named on the command line.
+TEST(ReplacementEndToEnd, AStopAtAQuestionLeavesTheEarlierOutput) {
+  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
+  struct row {
+    const char* name;
+    int signal_number;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string shown;  // the prompt the tool waits at when it is stopped
+    const char* output;
+  };
+  const std::vector<row> rows = {
+      {"Ctrl-C at the train type", SIGINT, {}, "1\n", "Train type:", "random.rw"},
+      {"Ctrl-C at the proximity", SIGINT, {}, "1 1 1\n", "Proximity:", "random.rw"},
+      {"terminated at the acceleration", SIGTERM, {}, "1 1\n", "Acceleration:", "random.rw"},
+      {"hung up at the train type", SIGHUP, {}, "1\n", "Train type:", "random.rw"},
+      {"Ctrl-C at a named route's question", SIGINT, {"lines/east.csv"}, "", "Train ahead:",
+       "lines/random.csv"},
+      {"terminated at a named route's proximity", SIGTERM, {"lines/east.csv"}, "1 1 1\n",
+       "Proximity:", "lines/random.csv"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out(dir.path);
+    fs::create_directory(dir.path / "lines");
+    write_file(dir.path / "lines" / "east.csv", "Train.Velocity 40\r\n");
+    write_file(dir.path / "lines" / "random.csv", kEarlierRandomRw);
+    run_options options;
+    options.arguments = r.arguments;
+    options.input = r.input;
+    options.keep_input_open = true;
+    std::unique_ptr<started_tool> started = start_tool(dir.path, options);
+    ASSERT_TRUE(wait_for_output(*started, r.shown));
+    send_signal(*started, r.signal_number);
+    tool_run run = finish_tool(std::move(started));
+    EXPECT_EQ(run.signal, r.signal_number);
+    EXPECT_EQ(read_file(dir.path / r.output), kEarlierRandomRw);
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+    EXPECT_EQ(unfinished_files(dir.path / "lines"), std::vector<std::string>{});
   }
-  return finish_tool(std::move(started));
 }
 
+// The tool is held at each moment of the copy (tests/disk_calls.cc), so that every one of
+// them is met, whatever the machine's speed.
 TEST(ReplacementEndToEnd, AHangUpIgnoredWhenTheToolStartedStaysIgnored) {
-  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  const std::string route = long_route(16 << 20);
+  if (!tool_runs_natively() || !preloads_reach_the_tool()) {
+    GTEST_SKIP() << "the tool is held by a library preloaded into a Linux executable";
+  }
+  const std::string route = long_route(4 << 20);
   const std::string expected = whole_output(route);
-  scratch_directory dir;
-  lay_out(dir.path, route);
-  run_options options = seeded("1 1 1 1\n");
-  options.ignored_signals = {SIGHUP};
-  tool_run run = signal_until_the_end(start_tool(dir.path, options), SIGHUP);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(run.output.ends_with(kCompletion));
-  EXPECT_TRUE(read_file(dir.path / "random.rw") == expected);
-  EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+  for (const copy_moment& moment : kCopyMoments) {
+    SCOPED_TRACE(moment.hold_at);
+    scratch_directory dir;
+    lay_out(dir.path, route);
+    run_options options = seeded("1 1 1 1\n");
+    options.ignored_signals = {SIGHUP};
+    options.hold_at = moment.hold_at;
+    tool_run run = run_signalled_at_hold(dir.path, options, SIGHUP);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(run.output.ends_with(kCompletion));
+    EXPECT_TRUE(read_file(dir.path / "random.rw") == expected);
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+  }
 }
 
+// A stop before the rename leaves the earlier file, one after it the new one; neither
+// leaves an unfinished file.
 TEST(ReplacementEndToEnd, AStopDuringTheCopyLeavesAWholeFileAndNoUnfinishedOne) {
-  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  const std::string route = long_route(32 << 20);
+  if (!tool_runs_natively() || !preloads_reach_the_tool()) {
+    GTEST_SKIP() << "the tool is held by a library preloaded into a Linux executable";
+  }
+  const std::string route = long_route(4 << 20);
   const std::string expected = whole_output(route);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    for (int delay_ms : {0, 10, 40}) {
-      SCOPED_TRACE(std::to_string(signal_number) + " after " + std::to_string(delay_ms) + " ms");
+    for (const copy_moment& moment : kCopyMoments) {
+      SCOPED_TRACE(std::to_string(signal_number) + " at " + moment.hold_at);
       scratch_directory dir;
       lay_out(dir.path, route);
-      std::unique_ptr<started_tool> started = start_tool(dir.path, seeded("1 1 1 1\n"));
-      ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-      send_signal(*started, signal_number);
-      tool_run run = finish_tool(std::move(started));
-      // Stopped by the signal, or done before it came.
-      EXPECT_TRUE(run.signal == signal_number || run.exit_status == 0)
-          << run.signal << " " << run.exit_status;
+      run_options options = seeded("1 1 1 1\n");
+      options.hold_at = moment.hold_at;
+      tool_run run = run_signalled_at_hold(dir.path, options, signal_number);
+      EXPECT_EQ(run.signal, signal_number) << run.exit_status;
       std::string written = read_file(dir.path / "random.rw");
-      EXPECT_TRUE(written == kEarlierRandomRw || written == expected)
-          << "random.rw has " << written.size() << " bytes";
+      if (moment.stage == copy_stage::in_place) {
+        EXPECT_TRUE(written == expected) << "random.rw has " << written.size() << " bytes";
+      } else {
+        EXPECT_TRUE(written == kEarlierRandomRw) << "random.rw has " << written.size() << " bytes";
+      }
       EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
     }
   }
-}
-
-// Whether an unfinished file in dir holds some of the copy.
-bool has_copied_bytes(const fs::path& dir) {
-  for (const std::string& name : unfinished_files(dir)) {
-    std::error_code ignored;
-    if (fs::file_size(dir / name, ignored) > 0 && !ignored) return true;
-  }
-  return false;
 }
 
 // Windows removes the unfinished file itself when the process ends without keeping it, so
 // not even a run killed outright leaves one.
 TEST(ReplacementEndToEnd, AKilledWindowsRunLeavesNoUnfinishedFile) {
   if (!tool_is_windows_build()) GTEST_SKIP() << "Linux leaves the file of a run killed outright";
-  const std::string route = long_route(64 << 20);
-  const std::string expected = whole_output(route);
-  scratch_directory dir;
-  lay_out(dir.path, route);
-  for (int delay_ms : {0, 30, 100, 300}) {
-    SCOPED_TRACE(delay_ms);
-    write_file(dir.path / "random.rw", kEarlierRandomRw);
-    std::unique_ptr<started_tool> started = start_tool(dir.path, seeded("1 1 1 1\n"));
-    ASSERT_TRUE(wait_for_output(*started, "Proximity:"));
-    // Killed during the copy, once bytes have reached the unfinished file: a kill in the
-    // moment between its creation and its deletion mark could still leave it.
-    while (!has_copied_bytes(dir.path) &&
-           !wait_for_output(*started, "File complete", std::chrono::milliseconds(1)) &&
-           !started->ended) {
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    send_signal(*started, SIGKILL);
-    tool_run run = finish_tool(std::move(started));
+  if (!preloads_reach_the_tool()) GTEST_SKIP() << "the tool is held by a preloaded library";
+  const std::string route = long_route(4 << 20);
+  for (const copy_moment& moment : kCopyMoments) {
+    if (!moment.windows) continue;
+    SCOPED_TRACE(moment.hold_at);
+    scratch_directory dir;
+    lay_out(dir.path, route);
+    run_options options = seeded("1 1 1 1\n");
+    options.hold_at = moment.hold_at;
+    tool_run run = run_signalled_at_hold(dir.path, options, SIGKILL);
+    EXPECT_EQ(run.signal, SIGKILL);
     // wineserver closes the dead process's handles on its own time.
-    for (int wait = 0; wait < 100 && !unfinished_files(dir.path).empty(); ++wait) {
+    for (int wait = 0; wait < 250 && !unfinished_files(dir.path).empty(); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{}) << run.exit_status;
-    for (const std::string& name : unfinished_files(dir.path)) fs::remove(dir.path / name);
-    std::string written = read_file(dir.path / "random.rw");
-    EXPECT_TRUE(written == kEarlierRandomRw || written == expected)
-        << "random.rw has " << written.size() << " bytes";
+    EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+    EXPECT_TRUE(read_file(dir.path / "random.rw") == kEarlierRandomRw);
   }
 }
 
@@ -277,19 +304,17 @@ TEST(ReplacementEndToEnd, AKilledWindowsRunLeavesNoUnfinishedFile) {
 // rather than "Permission denied" (a Linux process keeps its directory wherever it goes).
 TEST(ReplacementEndToEnd, AFailedWindowsRenameNamesItsReason) {
   if (!tool_is_windows_build()) GTEST_SKIP() << "Linux renames within the directory it moved";
-  const std::string route = long_route(64 << 20);
+  if (!preloads_reach_the_tool()) GTEST_SKIP() << "the tool is held by a preloaded library";
   scratch_directory parent;
   const fs::path dir = parent.path / "routes";
   fs::create_directory(dir);
-  lay_out(dir, route);
-  int watcher = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watcher, 0);
-  ASSERT_GE(inotify_add_watch(watcher, dir.c_str(), IN_CREATE), 0);
-  std::unique_ptr<started_tool> started = start_tool(dir, seeded("1 1 1 1\n"));
-  alignas(inotify_event) char buffer[4096];
-  ASSERT_GT(read(watcher, buffer, sizeof buffer), 0);  // the unfinished file, once created
+  lay_out(dir, long_route(4 << 20));
+  run_options options = seeded("1 1 1 1\n");
+  options.hold_at = "write 2";
+  std::unique_ptr<started_tool> started = start_tool(dir, options);
+  ASSERT_TRUE(wait_for_hold(*started));
   fs::rename(dir, parent.path / "moved");
-  close(watcher);
+  resume(*started);
   tool_run run = finish_tool(std::move(started));
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.output.ends_with(
@@ -297,7 +322,7 @@ TEST(ReplacementEndToEnd, AFailedWindowsRenameNamesItsReason) {
       << run.output;
   // The unfinished file may stay: Wine removes a file marked for deletion by the name it
   // was opened with, which the move took away (Windows would have refused the move).
-  EXPECT_EQ(read_file(parent.path / "moved" / "random.rw"), kEarlierRandomRw);
+  EXPECT_TRUE(read_file(parent.path / "moved" / "random.rw") == kEarlierRandomRw);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -400,36 +399,6 @@ TEST(RouteArgumentEndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
     EXPECT_EQ(run.exit_status, r.exit_status);
     EXPECT_EQ(run.output, r.output);
     EXPECT_EQ(read_file(layout.folder / "random.rw"), kEarlierOutput);
-    EXPECT_EQ(read_file(layout.folder / "random.csv"), kEarlierOutput);
-    EXPECT_EQ(unfinished_files(layout.folder), std::vector<std::string>{});
-  }
-}
-
-TEST(RouteArgumentEndToEnd, AStoppedRunLeavesTheEarlierOutput) {
-  if (!tool_runs_natively()) GTEST_SKIP() << "the launcher would take the signal";
-  struct row {
-    const char* name;
-    int signal_number;
-    std::string input;
-    std::string shown;  // the prompt the tool waits at when it is stopped
-  };
-  const std::vector<row> rows = {
-      {"Ctrl-C at the question", SIGINT, "", "Train ahead:"},
-      {"terminated at the proximity", SIGTERM, "1 1 1\n", "Proximity:"},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    route_layout layout("lines", "east.csv", "Train.Velocity 40\r\n");
-    write_file(layout.folder / "random.csv", kEarlierOutput);
-    run_options options;
-    options.arguments = {"../lines/east.csv"};
-    options.input = r.input;
-    options.keep_input_open = true;
-    std::unique_ptr<started_tool> started = start_tool(layout.here, options);
-    ASSERT_TRUE(wait_for_output(*started, r.shown));
-    send_signal(*started, r.signal_number);
-    tool_run run = finish_tool(std::move(started));
-    EXPECT_EQ(run.signal, r.signal_number);
     EXPECT_EQ(read_file(layout.folder / "random.csv"), kEarlierOutput);
     EXPECT_EQ(unfinished_files(layout.folder), std::vector<std::string>{});
   }

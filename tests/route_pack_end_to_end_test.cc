@@ -181,7 +181,7 @@ TEST(RoutePackEndToEnd, AFullDiskFoundAtTheFlushLeavesTheOutputAsItWas) {
     write_file(layout.pack / "random.rw", "an earlier output\r\n");
     const auto before = contents(layout.root.path);
     run_options options = tool_with(r.program, {}, "1 1 1 1\n");
-    options.environment = {{"LD_PRELOAD", TRACKDICE_SYNC_LOG_LIBRARY},
+    options.environment = {{"LD_PRELOAD", TRACKDICE_DISK_CALLS_LIBRARY},
                            {"TRACKDICE_SYNC_FAILS", "1"},
                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     tool_run run = run_tool(layout.pack, options);

@@ -1,6 +1,7 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,11 +98,19 @@ std::unique_ptr<started_tool> start_tool(const fs::path& directory, const run_op
   started->deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   std::vector<std::string> words = command_words(options);
+  run_options child_options = options;
+  if (!options.hold_at.empty()) {
+    child_options.environment.push_back({"LD_PRELOAD", TRACKDICE_DISK_CALLS_LIBRARY});
+    child_options.environment.push_back({"TRACKDICE_HOLD_AT", options.hold_at});
+    // A held run is about the order of things, not about the disk: its flushes return at
+    // once, still in their place among the other calls.
+    child_options.environment.push_back({"TRACKDICE_SYNC_SKIPPED", "1"});
+  }
   started->child = fork();
   if (started->child == 0) {
     if (pipe_ends[1] >= 0) close(pipe_ends[1]);
     start_child(directory, input_file, pipe_ends[0], started->output_file,
-                started->io.path / "stderr", options, std::move(words));
+                started->io.path / "stderr", child_options, std::move(words));
   }
   if (pipe_ends[0] >= 0) {
     close(pipe_ends[0]);
@@ -130,6 +139,27 @@ void send_signal(started_tool& started, int signal_number) {
   if (started.child > 0 && !child_ended(started)) kill(started.child, signal_number);
 }
 
+bool wait_for_hold(started_tool& started, std::chrono::milliseconds within) {
+  auto until = std::chrono::steady_clock::now() + within;
+  while (started.child > 0 && !started.ended && std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(started.child, &status, WNOHANG | WUNTRACED, &usage) == started.child) {
+      if (WIFSTOPPED(status)) return true;
+      started.ended = true;
+      started.status = status;
+      started.usage = usage;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+void resume(started_tool& started) {
+  if (started.child > 0 && !started.ended) kill(started.child, SIGCONT);
+}
+
 tool_run finish_tool(std::unique_ptr<started_tool> started) {
   tool_run run;
   if (started->child < 0) return run;
@@ -151,6 +181,16 @@ tool_run finish_tool(std::unique_ptr<started_tool> started) {
   return run;
 }
 
+tool_run run_signalled_at_hold(const fs::path& directory, const run_options& options,
+                               int signal_number) {
+  std::unique_ptr<started_tool> started = start_tool(directory, options);
+  bool held = wait_for_hold(*started);
+  EXPECT_TRUE(held) << "the tool never came to " << options.hold_at;
+  if (held) send_signal(*started, signal_number);
+  resume(*started);
+  return finish_tool(std::move(started));
+}
+
 tool_run run_tool(const fs::path& directory, const run_options& options) {
   return finish_tool(start_tool(directory, options));
 }
@@ -163,16 +203,12 @@ bool tool_is_windows_build() {
   return program_path(tool::trackdice).ends_with(".exe");
 }
 
-scratch_directory::scratch_directory() {
-  std::string pattern = (fs::temp_directory_path() / "trackdice-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-}
-
-scratch_directory::~scratch_directory() {
-  std::error_code ignored;
-  // Links and unwritable folders made by a test must not stop the clean-up.
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path, ignored);
+bool preloads_reach_the_tool() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
+  return tool_runs_natively() || (tool_is_windows_build() && launcher() == "wine");
+#endif
 }
 
 std::string host_lines(const std::string& text) {

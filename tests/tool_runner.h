@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch_directory.h"
+
 namespace trackdice {
 
 struct tool_run {
@@ -35,16 +37,10 @@ struct run_options {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // set for the tool alone
   std::vector<int> ignored_signals;  // ignored when the tool starts, as nohup does
+  // Where the tool stops itself for the test, such as "write 2" or "rename 1" (the calls
+  // tests/disk_calls.cc knows): wait_for_hold sees it stopped there.
+  std::string hold_at;
   int timeout_seconds = 120;
-};
-
-// A fresh directory that is removed with everything in it when this goes out of scope.
-struct scratch_directory {
-  scratch_directory();
-  ~scratch_directory();
-  scratch_directory(const scratch_directory&) = delete;
-  scratch_directory& operator=(const scratch_directory&) = delete;
-  std::filesystem::path path;
 };
 
 // A tool started and not yet waited for.
@@ -77,8 +73,47 @@ bool wait_for_output(started_tool& started, const std::string& text,
 // Sends a signal to the tool.
 void send_signal(started_tool& started, int signal_number);
 
+// Waits until the tool has stopped itself where run_options::hold_at says (true), or has
+// ended or the time is up.
+bool wait_for_hold(started_tool& started,
+                   std::chrono::milliseconds within = std::chrono::seconds(60));
+
+// Lets a tool stopped at its hold go on, with whatever signals were sent to it meanwhile.
+void resume(started_tool& started);
+
 // Waits for the tool to end (killing it at its timeout) and collects what it left.
 tool_run finish_tool(std::unique_ptr<started_tool> started);
+
+// How far a file's replacement has gone at a moment a tool can be held at.
+enum class copy_stage {
+  nothing_copied,  // the unfinished file is there, empty
+  part_copied,     // some of the new content is in the unfinished file
+  all_copied,      // all of it, but not yet in place
+  in_place,        // the new file has taken the old one's place
+};
+
+struct copy_moment {
+  const char* hold_at;  // for run_options::hold_at
+  copy_stage stage;
+  // Whether the Windows build can be held there: Wine writes and flushes from the tool's
+  // own process, but wineserver renames, and NTFS journals the rename itself, so that no
+  // directory is flushed.
+  bool windows;
+};
+
+// The moments of a replacement, in their order.
+inline const std::vector<copy_moment> kCopyMoments = {
+    {"write 1", copy_stage::nothing_copied, true},       // the unfinished file made
+    {"write 2", copy_stage::part_copied, true},          // the first block written
+    {"flush 1", copy_stage::all_copied, true},           // every block written
+    {"rename 1", copy_stage::all_copied, false},         // on disk
+    {"directory flush 1", copy_stage::in_place, false},  // renamed
+};
+
+// Starts the tool, waits until it holds at options.hold_at, sends it signal_number there,
+// lets it go on and collects what it left.
+tool_run run_signalled_at_hold(const std::filesystem::path& directory, const run_options& options,
+                               int signal_number);
 
 // start_tool and finish_tool in one.
 tool_run run_tool(const std::filesystem::path& directory, const run_options& options);
@@ -88,6 +123,11 @@ bool tool_runs_natively();
 
 // True for the Windows executables, which know nothing of Linux devices.
 bool tool_is_windows_build();
+
+// True when a library preloaded into the tool sees its calls to the C library: those of the
+// Linux build run natively, and those Wine makes for the Windows build; not under
+// AddressSanitizer, whose library must be loaded first, nor under valgrind.
+bool preloads_reach_the_tool();
 
 // text with each CR LF made the line end of what the tool under test writes to standard
 // error and in its help: LF from the Linux build, CR LF from the Windows one.

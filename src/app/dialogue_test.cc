@@ -1,7 +1,6 @@
 #include "app/dialogue.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "testing/expected_dialogue.h"
+#include "testing/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -19,18 +19,15 @@ namespace {
 class DialogueInDirectory : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trackdice-dialogue-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
+    ASSERT_FALSE(directory_.path.empty());
     previous_ = fs::current_path();
-    fs::current_path(directory_);
+    fs::current_path(directory_.path);
     write("filelist.txt", "line.rw\r\n");
     write("line.rw", "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=300\r\n");
   }
   void TearDown() override {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
-    fs::remove_all(directory_, ignored);
   }
   static void write(const char* name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -41,7 +38,7 @@ class DialogueInDirectory : public testing::Test {
     return bytes.str();
   }
 
-  fs::path directory_;
+  scratch_directory directory_;
   fs::path previous_;
 };
 
