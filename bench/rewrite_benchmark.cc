@@ -70,7 +70,7 @@ BENCHMARK_CAPTURE(rewrite, csv_one_long_line, shape(true, 4096, true, true))
 // each version the processor has, to show what the wider vectors buy.
 void scan(benchmark::State& state, const line_scan_variant& variant) {
   route_shape shape;
-  shape.bytes = kRewriteBlockSize;
+  shape.bytes = kCopyBlockSize;
   const std::string route = make_route(shape);
   const char* end = route.data() + route.size();
   for (auto _ : state) {

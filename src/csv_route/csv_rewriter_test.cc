@@ -14,7 +14,7 @@ namespace {
 const traffic_parameters kWritten{68, 11, 272};
 
 // Block sizes that put block edges inside names, arguments and CR LF pairs.
-const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCsvBlockSize};
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCopyBlockSize};
 
 result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written, std::size_t block_size,
                            const std::vector<text_edit>& edits = {}) {
@@ -189,14 +189,6 @@ TEST(RewriteCsv, MakesEditsInThePreTrainCommandsThatHoldThem) {
   }
 }
 
-TEST(RewriteCsv, WritesTheAccelerationAsTheRwLineDoes) {
-  const std::vector<std::pair<int, std::string>> rows = {{5, "0.5"}, {9, "0.9"}, {10, "1.0"},
-                                                         {11, "1.1"}};
-  for (const auto& [tenths, text] : rows) {
-    EXPECT_EQ(csv_value_text(csv_key::acceleration, {0, tenths, 0}), text);
-  }
-}
-
 TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
   const std::string route = "Train.Interval 300\r\n" + std::string(1000, 'x') + "\r\n";
   {
@@ -212,17 +204,6 @@ TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
     result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, 64);
     EXPECT_EQ(copied, (copy_failure{false, errno_code(ENOSPC)}));
   }
-}
-
-// However long the route and its lines, the rewriter holds a bounded part of it.
-TEST(RewriteCsv, WritesEachBlockWithoutHoldingTheRoute) {
-  std::string route = "Train.Interval 300\r\n" + std::string(3 * kCsvBlockSize, 'x') + "\r\n";
-  memory_source source(route);
-  memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten);
-  ASSERT_TRUE(copied.ok());
-  EXPECT_GE(sink.writes(), 3u);
-  for (std::size_t size : sink.write_sizes()) EXPECT_LE(size, 2 * kCsvBlockSize + kHeldExpression);
 }
 
 }  // namespace

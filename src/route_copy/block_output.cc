@@ -1,4 +1,4 @@
-#include "io/block_output.h"
+#include "route_copy/block_output.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,16 +27,17 @@ std::size_t block_output::long_piece() const {
   return std::min<std::size_t>(4096, std::max<std::size_t>(capacity_ / 2, 1));
 }
 
-bool block_output::make_room_for_piece() {
-  return pieces_.size() < kMaxPieces || release();
+result<> block_output::make_room_for_piece() {
+  if (pieces_.size() < kMaxPieces) return {};
+  return release();
 }
 
 // Writes the first piece_count pieces, unless a write has failed before.
-bool block_output::write(std::size_t piece_count) {
-  if (status_.ok() && piece_count > 0) {
-    status_ = sink_.write_pieces(std::span(pieces_).first(piece_count));
+result<> block_output::write(std::size_t piece_count) {
+  if (failed_.ok() && piece_count > 0) {
+    failed_ = sink_.write_pieces(std::span(pieces_).first(piece_count));
   }
-  return status_.ok();
+  return failed_;
 }
 
 void block_output::clear() {
@@ -56,33 +57,34 @@ void block_output::extend_or_add(const char* at, std::size_t size) {
   used_ += size;
 }
 
-bool block_output::put(std::string_view bytes) {
-  if (!status_.ok()) return false;
-  if (bytes.empty()) return true;
+result<> block_output::put(std::string_view bytes) {
+  if (!failed_.ok()) return failed_;
+  if (bytes.empty()) return {};
   if (bytes.size() >= long_piece()) {
-    if (!make_room_for_piece()) return false;
+    TRY(make_room_for_piece());
     pieces_.push_back(bytes);
     last_staged_ = false;
-    return true;
+    return {};
   }
   while (!bytes.empty()) {
-    if (used_ == capacity_ && !release()) return false;
+    if (used_ == capacity_) TRY(release());
     bool extends = last_staged_ && !pieces_.empty();
-    if (!extends && !make_room_for_piece()) return false;
+    if (!extends) TRY(make_room_for_piece());
     char* at = staging_.get() + used_;
     std::size_t part = std::min(bytes.size(), capacity_ - used_);
     std::memcpy(at, bytes.data(), part);
     extend_or_add(at, part);
     bytes.remove_prefix(part);
   }
-  return true;
+  return {};
 }
 
-char* block_output::reserve(std::size_t size) {
+result<char*> block_output::reserve(std::size_t size) {
+  assert(size <= capacity_ && "reserve more than the staging buffer holds");
   reserved_ = 0;
-  if (!status_.ok() || size > capacity_) return nullptr;
+  if (!failed_.ok()) return failed_.error();
   // commit may need a new piece, and the room must stay where it is until then.
-  if ((used_ + size > capacity_ || pieces_.size() >= kMaxPieces) && !release()) return nullptr;
+  if (used_ + size > capacity_ || pieces_.size() >= kMaxPieces) TRY(release());
   reserved_ = size;
   return staging_.get() + used_;
 }
@@ -94,7 +96,7 @@ void block_output::commit(std::size_t size) {
   if (size > 0) extend_or_add(staging_.get() + used_, size);
 }
 
-bool block_output::release() {
+result<> block_output::release() {
   std::size_t total = 0;
   for (std::string_view piece : pieces_) total += piece.size();
   std::size_t whole = total - total % unit_;
@@ -112,9 +114,9 @@ bool block_output::release() {
     }
     before += piece.size();
   }
-  if (!write(next)) {
+  if (result<> written = write(next); !written.ok()) {
     clear();
-    return false;
+    return written;
   }
   // The tail, shorter than a unit, goes to the carry buffer. When nothing was written the
   // first piece may be the carry itself, already in place; no other piece lies there.
@@ -129,11 +131,11 @@ bool block_output::release() {
   for (std::size_t i = next; i < pieces_.size(); ++i) keep(pieces_[i]);
   clear();
   if (kept > 0) pieces_.emplace_back(carry_.get(), kept);
-  return true;
+  return {};
 }
 
-bool block_output::flush() {
-  bool written = write(pieces_.size());
+result<> block_output::flush() {
+  result<> written = write(pieces_.size());
   clear();
   return written;
 }

@@ -1,4 +1,4 @@
-// A route rewriter's output: short pieces are copied into a staging buffer, long runs are
+// A route copy's output: short pieces are copied into a staging buffer, long runs are
 // referred to where they lie in the input block, and all of it goes to the sink in one
 // gathered write per block. A copy of every byte, or a write per line, would each cost
 // more than the rewrite itself.
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "io/byte_stream.h"
 
 namespace trackdice {
@@ -20,34 +21,31 @@ class block_output {
   block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit);
 
   // Adds bytes to the output. They are referred to, not copied, when long: the caller keeps
-  // them in place until the next release or flush. False once a write has failed.
-  bool put(std::string_view bytes);
+  // them in place until the next release or flush. Fails once a write has failed.
+  result<> put(std::string_view bytes);
 
   // The bytes free at the end of the staging buffer.
   std::size_t room() const { return capacity_ - used_; }
 
   // Room for size bytes at the end of the staging buffer, for the caller to fill in place;
-  // what is gathered is written first when there is no such room. Null when a write has
-  // failed or the buffer is smaller than size.
-  char* reserve(std::size_t size);
+  // what is gathered is written first when there is no such room. Fails when a write has
+  // failed; size must not pass the buffer's size.
+  result<char*> reserve(std::size_t size);
 
   // Adds the first size bytes of the room that the last reserve gave, as put would have.
   void commit(std::size_t size);
 
   // Writes the whole units gathered and copies the rest aside, so that nothing refers to the
-  // caller's bytes any more. False once a write has failed.
-  bool release();
+  // caller's bytes any more. Fails once a write has failed.
+  result<> release();
 
-  // Writes everything gathered. False once a write has failed.
-  bool flush();
-
-  // The first failed write, if any: nothing is written after it.
-  result<> status() const { return status_; }
+  // Writes everything gathered. Fails once a write has failed.
+  result<> flush();
 
  private:
   std::size_t long_piece() const;
-  bool make_room_for_piece();
-  bool write(std::size_t piece_count);
+  result<> make_room_for_piece();
+  result<> write(std::size_t piece_count);
   void clear();
   void extend_or_add(const char* at, std::size_t size);
 
@@ -60,7 +58,7 @@ class block_output {
   std::size_t unit_;
   std::unique_ptr<char[]> carry_;  // the bytes short of a whole unit, kept for the next write
   std::size_t reserved_ = 0;       // what the last reserve promised, for commit to check
-  result<> status_;
+  result<> failed_;  // the first failed write: nothing is written after it
 };
 
 }  // namespace trackdice
