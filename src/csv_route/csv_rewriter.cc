@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "csv_route/csv_expression.h"
-#include "csv_route/quiet_lines.h"
+#include "csv_route/csv_scan.h"
 #include "base/ascii.h"
 #include "io/text_lines.h"
 #include "route_copy/route_copy.h"
@@ -49,7 +49,7 @@ bool may_matter(char c) {
   }
 }
 
-bool is_end(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
+bool is_end(char c) { return c == '\n' || c == '\r'; }
 
 enum class part {
   byte_order_mark,  // the first bytes of the route, which may be a byte-order mark
@@ -72,7 +72,6 @@ struct scan_state {
   char last = '\n';           // the last byte read before the current one
   bool line_start = false;    // a line has ended and the next has not been looked at
   bool quiet = true;          // names that begin with a dot cannot matter
-  bool ended = false;         // a Ctrl-Z was met
   std::uint64_t block_offset = 0;
   const std::vector<text_edit>* edits = nullptr;
   std::size_t next_edit = 0;
@@ -324,10 +323,6 @@ result<> csv_copier::block(const char* begin, const char* end) {
       if (scan_.at == part::held) {
         TRY(finish_held());
         run_ = p;
-      }
-      if (c == kCtrlZ) {
-        scan_.ended = true;
-        return flush_run(p);
       }
       if (c == '\n' && scan_.last != '\r') {
         TRY(flush_run(p));

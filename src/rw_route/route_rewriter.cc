@@ -39,8 +39,7 @@ constexpr std::string_view kGravity = "AccelerationDueToGravity";
 
 // Whether the gravity's name ends before c, as the simulator reads a name.
 bool ends_a_name(char c) {
-  return c == ' ' || c == '\t' || c == '=' || c == '(' || c == ';' || c == '\r' || c == '\n' ||
-         c == kCtrlZ;
+  return c == ' ' || c == '\t' || c == '=' || c == '(' || c == ';' || c == '\r' || c == '\n';
 }
 
 // Where the scan stands in the current line; it carries over from one block to the next.
@@ -65,7 +64,6 @@ struct scan_state {
   std::size_t held = 0;  // how many
   char* held_bytes() { return held_buffers[held_in].data(); }
   bool after_cr = false;           // the last byte of the previous block was a CR
-  bool ended = false;              // a Ctrl-Z was met: nothing after it is text
   std::uint64_t block_offset = 0;  // where the current block begins in the route
   std::uint64_t line_offset = 0;   // where the current line begins, once looked at
   // The sections, as the simulator reads them.
@@ -115,29 +113,22 @@ void start_watch(scan_state& scan) {
   scan.watch.start(scan.description, scan.section == section_name::route, scan.line_offset == 0);
 }
 
-const char* find_byte(const char* from, const char* end, char byte) {
-  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
-}
-
-// The first LF or Ctrl-Z in [from, end), or null: the next line, whatever it begins with.
+// The first LF in [from, end), or null: the next line, whatever it begins with.
 const char* find_line_end(const char* from, const char* end) {
-  const char* newline = find_byte(from, end, '\n');
-  const char* text_end = find_byte(from, newline == nullptr ? end : newline, kCtrlZ);
-  return text_end != nullptr ? text_end : newline;
+  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
 
 // Copies the lines from `from` on that need only a CR before their LF, as a route written
 // on Linux is made of, many at a time; returns where it stopped (from itself when it did
-// not start).
+// not start), at the start of a line.
 result<const char*> copy_plain_lines(block_output& out, const char* from, const char* end) {
-  // A line that may begin with a key, or the end of the text, is the caller's to look at.
-  if (from == end || needs_a_look(*from) || *from == kCtrlZ) return from;
+  // A line that may begin with a key is the caller's to look at.
+  if (from == end || needs_a_look(*from)) return from;
   const char* p = from;
   for (;;) {
-    std::size_t room = out.room();
-    if (room < kCopyLinesSpill) return p;
-    std::size_t size = std::min(static_cast<std::size_t>(end - p), (room - kCopyLinesSpill) / 2);
-    char* start = TRY(out.reserve(2 * size + kCopyLinesSpill));
+    std::size_t size = std::min(static_cast<std::size_t>(end - p), out.room() / 2);
+    if (size == 0) return p;
+    char* start = TRY(out.reserve(2 * size));
     char* to = start;
     const char* stopped = copy_lines(p, p + size, to);
     out.commit(static_cast<std::size_t>(to - start));
@@ -152,24 +143,14 @@ struct written_lines {
   std::string addition;
 };
 
-// Copies [begin, end) to out, or the part of it in front of a Ctrl-Z. The scan looks for
-// the Ctrl-Z as it goes, so that the block is read once.
-result<> rewrite_block(scan_state& scan, const char* begin, const char* end, const written_lines& lines,
-                   block_output& out) {
+// Copies [begin, end) to out.
+result<> rewrite_block(scan_state& scan, const char* begin, const char* end,
+                       const written_lines& lines, block_output& out) {
   const char* p = begin;
   const char* run = begin;  // [run, p) is copied unchanged
-  auto end_text_at = [&](const char* text_end) {
-    end = text_end;
-    p = text_end;
-    scan.ended = true;
-  };
   while (p < end) {
     switch (scan.part) {
       case line_part::start:
-        if (*p == kCtrlZ) {  // no line has begun, so none is ended
-          end_text_at(p);
-          break;
-        }
         scan.line_offset = scan.block_offset + static_cast<std::uint64_t>(p - begin);
         if (scan.addition_due) {
           TRY(put(out, run, static_cast<std::size_t>(p - run)));
@@ -252,26 +233,21 @@ result<> rewrite_block(scan_state& scan, const char* begin, const char* end, con
           p = end;
           break;
         }
-        if (*newline == kCtrlZ) {
-          // Right after an LF no line has begun; otherwise the end of the data ends one.
-          // (A block never ends in an LF passed over, so one in front lies in this block.)
-          if (newline > begin && newline[-1] == '\n') scan.part = line_part::start;
-          end_text_at(newline);
-          break;
-        }
         bool after_cr = newline > begin ? newline[-1] == '\r' : scan.after_cr;
         if (!after_cr) {  // a lone LF: the CR goes in before it
           TRY(put(out, run, static_cast<std::size_t>(newline - run)));
           TRY(out.put(kLineEnd));
           run = newline + 1;
           // Likely the first of many such lines (a route saved on Linux): they are copied
-          // in one go. The copy never passes an LF before a key letter, so wherever it
-          // stops the scan can go on as within a line.
-          const char* copied = every_line ? run : TRY(copy_plain_lines(out, run, end));
-          if (copied != run) {
-            run = copied;
-            p = copied;
-            break;
+          // in one go. The copy stops at the start of a line, in front of the LF the scan
+          // must look at, so the scan goes on there as within a line.
+          if (!every_line) {
+            const char* copied = TRY(copy_plain_lines(out, run, end));
+            if (copied != run) {
+              run = copied;
+              p = copied;
+              break;
+            }
           }
         }
         p = newline + 1;
@@ -280,11 +256,6 @@ result<> rewrite_block(scan_state& scan, const char* begin, const char* end, con
       }
       case line_part::replaced: {
         const char* newline = find_line_end(p, end);
-        if (newline != nullptr && *newline == kCtrlZ) {
-          end_text_at(newline);
-          run = end;
-          break;
-        }
         p = newline == nullptr ? end : newline + 1;
         run = p;
         if (newline != nullptr) scan.part = line_part::start;
@@ -368,7 +339,7 @@ class rw_rules final : public copy_rules {
 result<> rw_rules::copy(std::uint64_t offset, const char* begin, const char* end,
                         block_output& out) {
   scan_.block_offset = offset;
-  while (begin < end && !scan_.ended) {
+  while (begin < end) {
     if (skipping_ > 0) {
       std::size_t passed = static_cast<std::size_t>(
           std::min<std::uint64_t>(skipping_, static_cast<std::uint64_t>(end - begin)));
@@ -393,7 +364,6 @@ result<> rw_rules::copy(std::uint64_t offset, const char* begin, const char* end
     TRY(out.release());
     scan_.block_offset += cut;
     begin = place;
-    if (scan_.ended) break;
     if (at_addition) {
       scan_.addition_waiting = false;
       scan_.addition_due = true;
