@@ -24,30 +24,31 @@ static_assert(std::popcount(static_cast<unsigned>('a' ^ 'i')) == 1);
 
 }  // namespace
 
-bool needs_a_look(char c) {
+bool needs_a_look(char c, bool watching) {
+  if (!watching) return c == 'V' || c == 'A' || c == 'I' || c == '[' || c == ' ' || c == '\t';
   auto f = static_cast<char>(c | kCaseBit);
   return (f & kLetterPairBits) == kLetterPair || f == kOtherLetter || f == kSectionOpen ||
          (f & kBlankPairBits) == kBlankPair;
 }
 
-const char* find_stop(const char* from, const char* end, bool cr_before) {
+const char* find_stop(const char* from, const char* end, bool cr_before, bool watching) {
   for (const char* p = from; p < end;) {
     const auto* newline =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (newline == nullptr) return nullptr;
     bool after_cr = newline > from ? newline[-1] == '\r' : cr_before;
-    if (!after_cr || newline + 1 == end || needs_a_look(newline[1])) return newline;
+    if (!after_cr || newline + 1 == end || needs_a_look(newline[1], watching)) return newline;
     p = newline + 1;
   }
   return nullptr;
 }
 
-const char* copy_lines(const char* from, const char* end, char*& out) {
+const char* copy_lines(const char* from, const char* end, char*& out, bool watching) {
   const char* p = from;
   for (;;) {
     const auto* newline =
         static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (newline == nullptr || newline + 1 == end || needs_a_look(newline[1])) return p;
+    if (newline == nullptr || newline + 1 == end || needs_a_look(newline[1], watching)) return p;
     const auto size = static_cast<std::size_t>(newline - p);
     std::memcpy(out, p, size);
     out += size;

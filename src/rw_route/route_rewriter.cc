@@ -68,7 +68,7 @@ struct scan_state {
   std::uint64_t line_offset = 0;   // where the current line begins, once looked at
   // The sections, as the simulator reads them.
   bool description = true;  // no line has ended the route's description yet
-  section_name section = section_name::other;
+  section_name section = section_name::none;
   bool keep_description = false;  // the description's lines are copied as they are
   std::uint64_t description_end = 0;
   // The train ahead's keys: past their place, they go before the next line that begins.
@@ -80,6 +80,9 @@ struct scan_state {
   // The description (for "$" lines) and [Route] (for RunInterval) are read line by line;
   // elsewhere only the lines the scan stops at are.
   bool every_line() const { return description || section == section_name::route || addition_due; }
+  // The look-alike keys are watched for where the simulator reads the train ahead's keys:
+  // [Train], and a route with no section line; elsewhere only section lines are looked at.
+  bool watching() const { return section != section_name::other; }
 };
 
 void note_lookalike(scan_state& scan) {
@@ -95,7 +98,7 @@ void take_verdict(scan_state& scan) {
   if (watch.ends_description()) scan.description = false;
   switch (watch.result()) {
     case line_watch::verdict::lookalike:
-      note_lookalike(scan);
+      if (scan.watching()) note_lookalike(scan);
       break;
     case line_watch::verdict::run_interval:
       scan.findings.run_interval = true;
@@ -121,16 +124,17 @@ const char* find_line_end(const char* from, const char* end) {
 // Copies the lines from `from` on that need only a CR before their LF, as a route written
 // on Linux is made of, many at a time; returns where it stopped (from itself when it did
 // not start), at the start of a line.
-result<const char*> copy_plain_lines(block_output& out, const char* from, const char* end) {
+result<const char*> copy_plain_lines(block_output& out, const char* from, const char* end,
+                                     bool watching) {
   // A line that may begin with a key is the caller's to look at.
-  if (from == end || needs_a_look(*from)) return from;
+  if (from == end || needs_a_look(*from, watching)) return from;
   const char* p = from;
   for (;;) {
     std::size_t size = std::min(static_cast<std::size_t>(end - p), out.room() / 2);
     if (size == 0) return p;
     char* start = TRY(out.reserve(2 * size));
     char* to = start;
-    const char* stopped = copy_lines(p, p + size, to);
+    const char* stopped = copy_lines(p, p + size, to, watching);
     out.commit(static_cast<std::size_t>(to - start));
     if (stopped == p) return p;
     p = stopped;
@@ -161,7 +165,8 @@ result<> rewrite_block(scan_state& scan, const char* begin, const char* end,
         scan.key = key_of_first_letter(*p);
         if (scan.keep_description && scan.line_offset < scan.description_end) scan.key = kNoKey;
         if (scan.key == kNoKey) {
-          scan.part = needs_a_look(*p) || scan.every_line() ? line_part::watched : line_part::body;
+          scan.part = needs_a_look(*p, scan.watching()) || scan.every_line() ? line_part::watched
+                                                                             : line_part::body;
           start_watch(scan);
           break;
         }
@@ -213,6 +218,10 @@ result<> rewrite_block(scan_state& scan, const char* begin, const char* end,
           break;
         }
         // The line may still look like a key in another case.
+        if (!scan.watching() && !scan.every_line()) {
+          scan.part = line_part::body;
+          break;
+        }
         start_watch(scan);
         (void)scan.watch.look(key.substr(0, scan.matched));
         scan.part = line_part::watched;
@@ -228,7 +237,8 @@ result<> rewrite_block(scan_state& scan, const char* begin, const char* end,
       case line_part::body: {
         bool cr_before = p > begin ? p[-1] == '\r' : scan.after_cr;
         bool every_line = scan.every_line();
-        const char* newline = every_line ? find_line_end(p, end) : find_stop(p, end, cr_before);
+        const char* newline =
+            every_line ? find_line_end(p, end) : find_stop(p, end, cr_before, scan.watching());
         if (newline == nullptr) {
           p = end;
           break;
@@ -242,7 +252,7 @@ result<> rewrite_block(scan_state& scan, const char* begin, const char* end,
           // in one go. The copy stops at the start of a line, in front of the LF the scan
           // must look at, so the scan goes on there as within a line.
           if (!every_line) {
-            const char* copied = TRY(copy_plain_lines(out, run, end));
+            const char* copied = TRY(copy_plain_lines(out, run, end, scan.watching()));
             if (copied != run) {
               run = copied;
               p = copied;

@@ -292,6 +292,19 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
        {{0, 2}, {11, 2}, {23, 2}, {35, 2}, {59, 2}},
        6},
       {"after a ctrl-z nothing counts", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
+      // The simulator reads the train ahead's keys in [Train] only: look-alikes elsewhere
+      // are no news, but the line rules apply everywhere, and a section line indented or
+      // not is still found.
+      {"look-alikes outside [Train] are not noted",
+       "[Railway]\r\ninterval=1\r\n velocity=2\r\nVelocity=3\r\n  [train]\r\nINTERVAL=4\r\n",
+       {true, false, false},
+       {{59, 2}},
+       1},
+      {"look-alikes after [Train] ends are not noted",
+       "[Train]\nvelocity=1\n[Railway]\nvelocity=2\nAcc=1\n[Train]\n acceleration=3\n",
+       {false, false, false},
+       {{8, 0}, {54, 1}},
+       2},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
