@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/ascii.h"
+#include "catalogue/file_names.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
 #include "csv_route/csv_rewriter.h"
-#include "base/ascii.h"
-#include "catalogue/file_names.h"
 #include "io/native_name.h"
 #include "io/text_lines.h"
+#include "route_copy/route_text.h"
 #include "rw_route/route_notes.h"
 #include "rw_route/route_rewriter.h"
-#include "route_copy/route_text.h"
 
 namespace trackdice {
 namespace {
@@ -183,10 +183,10 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
   edits.description_ends = plan.survey.description_ended;
   edits.description_end = plan.survey.description_end;
   edits.edits = plan.moved.edits;
-  route_findings found = TRY(rewrite_rw_route(
-      copy.route, copy.encoding, copy.output, plan.values,
-      rw_train_addition(plan.survey, plan.plan), edits,
-      values_last(plan.survey) ? rw_values_last(plan) : std::string()));
+  route_findings found =
+      TRY(rewrite_rw_route(copy.route, copy.encoding, copy.output, plan.values,
+                           rw_train_addition(plan.survey, plan.plan), edits,
+                           values_last(plan.survey) ? rw_values_last(plan) : std::string()));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
                      found = std::move(found)](std::ostream& out) {
     // Keys written at the end are not missing, and a scripted train ahead takes none: the
@@ -219,8 +219,8 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
   const std::array<bool, 3> last = {add || written_again || plan.plan == train_plan::add_speed, add,
                                     add || written_again};
   csv_route_findings found =
-      TRY(rewrite_csv_route(copy.route, copy.encoding, copy.output, plan.values,
-                            plan.moved.edits, csv_values_last(plan, last)));
+      TRY(rewrite_csv_route(copy.route, copy.encoding, copy.output, plan.values, plan.moved.edits,
+                            csv_values_last(plan, last)));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
                      found = std::move(found)](std::ostream& out) {
     if (plan.plan != train_plan::declined) {

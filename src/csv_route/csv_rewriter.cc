@@ -1,14 +1,11 @@
 #include "csv_route/csv_rewriter.h"
 
 #include <algorithm>
-#include <cstring>
-#include <cstdio>
-#include <memory>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "csv_route/csv_expression.h"
 #include "csv_route/csv_scan.h"
-#include "base/ascii.h"
 #include "io/text_lines.h"
 #include "route_copy/route_copy.h"
 
@@ -34,9 +31,8 @@ constexpr std::array<key_name, 4> kKeyNames = {{
 }};
 
 // What follows a dot under a `With` whose value a directive makes: it may be a key.
-constexpr std::array<std::string_view, 5> kKeySuffixes = {".velocity", ".acceleration",
-                                                          ".interval", ".runinterval",
-                                                          ".pretrain"};
+constexpr std::array<std::string_view, 5> kKeySuffixes = {".velocity", ".acceleration", ".interval",
+                                                          ".runinterval", ".pretrain"};
 
 constexpr std::array<std::string_view, 4> kConditions = {"$if", "$elseif", "$else", "$endif"};
 
@@ -44,12 +40,20 @@ constexpr std::array<std::string_view, 4> kConditions = {"$if", "$elseif", "$els
 // a directive: the others are copied without a look.
 bool may_matter(char c) {
   switch (ascii_lower(c)) {
-    case '.': case 't': case 'r': case 'w': case '$': return true;
-    default: return false;
+    case '.':
+    case 't':
+    case 'r':
+    case 'w':
+    case '$':
+      return true;
+    default:
+      return false;
   }
 }
 
-bool is_end(char c) { return c == '\n' || c == '\r'; }
+bool is_end(char c) {
+  return c == '\n' || c == '\r';
+}
 
 enum class part {
   byte_order_mark,  // the first bytes of the route, which may be a byte-order mark
@@ -64,14 +68,14 @@ constexpr std::string_view kUnknownWith = "?";
 struct scan_state {
   part at = part::byte_order_mark;
   std::size_t mark_seen = 0;
-  int level = 0;              // parentheses open in the line
-  std::string held;           // the expression looked at, from its first byte
-  bool name_done = false;     // the held name has ended and matters
+  int level = 0;           // parentheses open in the line
+  std::string held;        // the expression looked at, from its first byte
+  bool name_done = false;  // the held name has ended and matters
   std::uint64_t held_offset = 0;
-  std::string with;           // lower case
-  char last = '\n';           // the last byte read before the current one
-  bool line_start = false;    // a line has ended and the next has not been looked at
-  bool quiet = true;          // names that begin with a dot cannot matter
+  std::string with;         // lower case
+  char last = '\n';         // the last byte read before the current one
+  bool line_start = false;  // a line has ended and the next has not been looked at
+  bool quiet = true;        // names that begin with a dot cannot matter
   std::uint64_t block_offset = 0;
   const std::vector<text_edit>* edits = nullptr;
   std::size_t next_edit = 0;
@@ -110,7 +114,9 @@ void note_left(scan_state& scan, left_reason reason) {
 
 std::string_view name_of(std::string_view expression) {
   std::size_t end = 0;
-  while (end < expression.size() && !is_white_space_within_line(expression[end]) && expression[end] != '(') ++end;
+  while (end < expression.size() && !is_white_space_within_line(expression[end]) &&
+         expression[end] != '(')
+    ++end;
   return expression.substr(0, end);
 }
 
@@ -352,7 +358,8 @@ result<> csv_copier::block(const char* begin, const char* end) {
       case part::held:
         scan_.held += c;
         run_ = p + 1;
-        if (!scan_.name_done && (is_white_space_within_line(c) || c == '(' || scan_.held.size() > kLongestName)) {
+        if (!scan_.name_done &&
+            (is_white_space_within_line(c) || c == '(' || scan_.held.size() > kLongestName)) {
           if (kind_of_name(name_of(scan_.held), scan_.with) == name_kind::other) {
             TRY(put_copy(scan_.held));
             scan_.held.clear();
@@ -388,13 +395,9 @@ result<> csv_copier::finish(block_output& out) {
 
 }  // namespace
 
-result<csv_route_findings, copy_failure> rewrite_csv_route(byte_source& route,
-                                                           text_encoding encoding,
-                                                           byte_sink& output,
-                                                           const traffic_parameters& values,
-                                                           const std::vector<text_edit>& edits,
-                                                           std::string_view last_lines,
-                                                           std::size_t block_size) {
+result<csv_route_findings, copy_failure> rewrite_csv_route(
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const std::vector<text_edit>& edits, std::string_view last_lines, std::size_t block_size) {
   const value_texts texts = value_texts_of(values);
   scan_state scan;
   scan.edits = &edits;

@@ -44,11 +44,11 @@ struct left_expression {
 };
 
 struct csv_route_findings {
-  std::array<bool, 3> replaced{};  // by csv_key: some command of it was rewritten
-  std::array<bool, 3> left_keys{};  // by csv_key: some command of it was left, its value
-                                    // made by a directive (the route sets it all the same)
-  bool pretrain = false;           // Track.PreTrain scripts a train ahead
-  bool conditions = false;         // $If: commands may or may not apply
+  std::array<bool, 3> replaced{};     // by csv_key: some command of it was rewritten
+  std::array<bool, 3> left_keys{};    // by csv_key: some command of it was left, its value
+                                      // made by a directive (the route sets it all the same)
+  bool pretrain = false;              // Track.PreTrain scripts a train ahead
+  bool conditions = false;            // $If: commands may or may not apply
   std::vector<left_expression> left;  // the first kLeftKept, in route order
   std::size_t left_count = 0;         // all of them
 
@@ -62,9 +62,9 @@ struct csv_route_findings {
 // same whatever the route. The edits (times of a scripted train ahead, in route order) are
 // made in the PreTrain commands that hold them; last_lines go at the very end.
 result<csv_route_findings, copy_failure> rewrite_csv_route(
-    byte_source& route, text_encoding encoding, byte_sink& output,
-    const traffic_parameters& values, const std::vector<text_edit>& edits = {},
-    std::string_view last_lines = {}, std::size_t block_size = kCopyBlockSize);
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const std::vector<text_edit>& edits = {}, std::string_view last_lines = {},
+    std::size_t block_size = kCopyBlockSize);
 
 // The same for a route of bytes, as the tests and fuzz targets read it.
 inline result<csv_route_findings, copy_failure> rewrite_csv_stream(

@@ -18,7 +18,9 @@ lanes load(const char* at) {
   return loaded;
 }
 
-constexpr lanes splat(char c) { return lanes{c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c}; }
+constexpr lanes splat(char c) {
+  return lanes{c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+}
 
 // The first lane of a comparison that matched, or kWidth.
 int first_match(lanes matched) {
@@ -30,7 +32,9 @@ int first_match(lanes matched) {
   return lane;
 }
 
-constexpr char lowered(char c) { return static_cast<char>(c | 0x20); }
+constexpr char lowered(char c) {
+  return static_cast<char>(c | 0x20);
+}
 
 bool triple_at(const char* p, char a, char b, char c) {
   return lowered(p[0]) == a && lowered(p[1]) == b && lowered(p[2]) == c;
@@ -50,7 +54,9 @@ const char* find_loud_bytewise(const char* from, const char* end, char before) {
   return end;
 }
 
-bool is_structure(char c) { return c == ',' || c == '(' || c == ')' || c == '\n' || c == '\r'; }
+bool is_structure(char c) {
+  return c == ',' || c == '(' || c == ')' || c == '\n' || c == '\r';
+}
 
 const char* find_structure_bytewise(const char* from, const char* end) {
   const char* p = from;

@@ -41,10 +41,10 @@ TEST(FindLoud, FindsEachLoudBytePlacedAnywhere) {
     int loud_at;  // in inserted; -1: nothing loud
   };
   const std::vector<row> rows = {
-      {"dollar", "$", 0},         {"lone lf", "x\n", 1},      {"with", "wItH", 1},
-      {"train", "trAIN", 2},      {"route", "rOUte", 1},      {"crlf", "\r\n", -1},
-      {"it", "it ", -1},          {"ai", "ai;", -1},          {"high bit", "\xE9\xF4\xE8", -1},
-      {"ctrl-z", "\x1A", -1},     {"ou", "o u", -1},
+      {"dollar", "$", 0},     {"lone lf", "x\n", 1}, {"with", "wItH", 1},
+      {"train", "trAIN", 2},  {"route", "rOUte", 1}, {"crlf", "\r\n", -1},
+      {"it", "it ", -1},      {"ai", "ai;", -1},     {"high bit", "\xE9\xF4\xE8", -1},
+      {"ctrl-z", "\x1A", -1}, {"ou", "o u", -1},
   };
   for (const row& r : rows) {
     for (std::size_t at = 0; at < 40; ++at) {

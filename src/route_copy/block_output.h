@@ -58,7 +58,7 @@ class block_output {
   std::size_t unit_;
   std::unique_ptr<char[]> carry_;  // the bytes short of a whole unit, kept for the next write
   std::size_t reserved_ = 0;       // what the last reserve promised, for commit to check
-  result<> failed_;  // the first failed write: nothing is written after it
+  result<> failed_;                // the first failed write: nothing is written after it
 };
 
 }  // namespace trackdice

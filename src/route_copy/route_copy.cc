@@ -26,7 +26,9 @@ std::string acceleration_text(const traffic_parameters& values) {
   return text;
 }
 
-copy_failure write_failure(const result<>& written) { return {false, written.error()}; }
+copy_failure write_failure(const result<>& written) {
+  return {false, written.error()};
+}
 
 // The copy over the route's text, in blocks.
 result<std::monostate, copy_failure> copy_blocks(byte_source& text, byte_sink& output,
@@ -66,8 +68,7 @@ result<std::monostate, copy_failure> copy_blocks(byte_source& text, byte_sink& o
 }  // namespace
 
 value_texts value_texts_of(const traffic_parameters& values) {
-  return {std::to_string(values.speed), acceleration_text(values),
-          std::to_string(values.interval)};
+  return {std::to_string(values.speed), acceleration_text(values), std::to_string(values.interval)};
 }
 
 result<std::monostate, copy_failure> copy_route(byte_source& route, text_encoding encoding,

@@ -54,8 +54,8 @@ std::string copied(const std::string& route, std::size_t block_size,
   memory_source source(route);
   memory_sink sink;
   speed_rules rules(kValues);
-  EXPECT_TRUE(copy_route(source, text_encoding::bytes, sink, rules, block_size, 0, last_lines)
-                  .ok());
+  EXPECT_TRUE(
+      copy_route(source, text_encoding::bytes, sink, rules, block_size, 0, last_lines).ok());
   return sink.text();
 }
 

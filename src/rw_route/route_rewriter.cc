@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <span>
 
 #include "base/ascii.h"
 #include "io/text_lines.h"
@@ -394,13 +391,10 @@ result<> rw_rules::finish(block_output& out) {
 
 }  // namespace
 
-result<route_findings, copy_failure> rewrite_rw_route(byte_source& route, text_encoding encoding,
-                                                      byte_sink& output,
-                                                      const traffic_parameters& values,
-                                                      const train_addition& addition,
-                                                      const route_edits& edits,
-                                                      std::string_view last_lines,
-                                                      std::size_t block_size) {
+result<route_findings, copy_failure> rewrite_rw_route(
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const train_addition& addition, const route_edits& edits, std::string_view last_lines,
+    std::size_t block_size) {
   rw_rules rules(values, addition, edits);
   TRY(copy_route(route, encoding, output, rules, block_size, 0, last_lines));
   return std::move(rules).findings();

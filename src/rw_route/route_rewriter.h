@@ -38,9 +38,9 @@ struct route_findings {
   key_set replaced{};                      // some line began with the key and was replaced
   std::vector<lookalike_line> lookalikes;  // the first kLookalikesKept, in route order
   std::size_t lookalike_count = 0;         // all of them
-  bool gravity_kept = false;   // a [Route] AccelerationDueToGravity line, copied as it is
-  bool run_interval = false;   // a [Route] RunInterval line: a train ahead, left as it is
-  key_set added{};  // keys written in, as the copy was asked to
+  bool gravity_kept = false;  // a [Route] AccelerationDueToGravity line, copied as it is
+  bool run_interval = false;  // a [Route] RunInterval line: a train ahead, left as it is
+  key_set added{};            // keys written in, as the copy was asked to
   bool train_section_made = false;
 
   bool operator==(const route_findings&) const = default;
@@ -69,13 +69,10 @@ struct route_edits {
 // Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes what the user may
 // want to know on the way, at no cost to the copy. With keys in `addition`, writes them in
 // where it says; last_lines go at the very end.
-result<route_findings, copy_failure> rewrite_rw_route(byte_source& route, text_encoding encoding,
-                                                      byte_sink& output,
-                                                      const traffic_parameters& values,
-                                                      const train_addition& addition = {},
-                                                      const route_edits& edits = {},
-                                                      std::string_view last_lines = {},
-                                                      std::size_t block_size = kCopyBlockSize);
+result<route_findings, copy_failure> rewrite_rw_route(
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const train_addition& addition = {}, const route_edits& edits = {},
+    std::string_view last_lines = {}, std::size_t block_size = kCopyBlockSize);
 
 // The same for a route of bytes, as the tests and fuzz targets read it.
 inline result<route_findings, copy_failure> rewrite_stream(

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "rw_route/line_scan.h"
 #include "testing/memory_stream.h"
 #include "testing/utf16_text.h"
-#include "rw_route/line_scan.h"
 
 namespace trackdice {
 namespace {
