@@ -16,12 +16,10 @@ namespace trackdice {
 
 class block_output {
  public:
-  // Every write but the last ends on a multiple of write_unit bytes (at least 1) from the
-  // start of the output, which is what large files are written fastest in.
-  block_output(byte_sink& to, std::size_t staging_size, std::size_t write_unit);
+  block_output(byte_sink& to, std::size_t staging_size);
 
   // Adds bytes to the output. They are referred to, not copied, when long: the caller keeps
-  // them in place until the next release or flush. Fails once a write has failed.
+  // them in place until the next flush. Fails once a write has failed.
   result<> put(std::string_view bytes);
 
   // The bytes free at the end of the staging buffer.
@@ -35,17 +33,13 @@ class block_output {
   // Adds the first size bytes of the room that the last reserve gave, as put would have.
   void commit(std::size_t size);
 
-  // Writes the whole units gathered and copies the rest aside, so that nothing refers to the
-  // caller's bytes any more. Fails once a write has failed.
-  result<> release();
-
-  // Writes everything gathered. Fails once a write has failed.
+  // Writes everything gathered, so that nothing refers to the caller's bytes any more.
+  // Fails once a write has failed.
   result<> flush();
 
  private:
   std::size_t long_piece() const;
   result<> make_room_for_piece();
-  result<> write(std::size_t piece_count);
   void clear();
   void extend_or_add(const char* at, std::size_t size);
 
@@ -55,10 +49,8 @@ class block_output {
   std::size_t used_ = 0;
   std::vector<std::string_view> pieces_;
   bool last_staged_ = false;  // the last piece lies at the end of the staging buffer
-  std::size_t unit_;
-  std::unique_ptr<char[]> carry_;  // the bytes short of a whole unit, kept for the next write
-  std::size_t reserved_ = 0;       // what the last reserve promised, for commit to check
-  result<> failed_;                // the first failed write: nothing is written after it
+  std::size_t reserved_ = 0;  // what the last reserve promised, for commit to check
+  result<> failed_;           // the first failed write: nothing is written after it
 };
 
 }  // namespace trackdice

@@ -12,11 +12,6 @@
 namespace trackdice {
 namespace {
 
-// Writes end on multiples of this in the file (the bytes after the last one wait for the
-// next block): a write that starts or ends inside a page costs the system more, and writes
-// aligned to 64 KiB let it keep the file in larger pieces of memory.
-constexpr std::size_t kWriteUnit = 64 * 1024;
-
 std::string acceleration_text(const traffic_parameters& values) {
   // Tenths times the single-precision 0.1, rounded to one digit: 0.5 to 1.1 over the
   // drawn range.
@@ -35,9 +30,9 @@ result<std::monostate, copy_failure> copy_blocks(byte_source& text, byte_sink& o
                                                  copy_rules& rules, std::size_t block_size,
                                                  std::size_t held, std::string_view last_lines) {
   auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  // Room for a block whose every line end gains a CR, so that a block is one write; the
-  // writes keep to whole write units (or whole blocks, when blocks are smaller).
-  block_output out(output, 2 * block_size + held, std::min(kWriteUnit, block_size));
+  // Room for a block whose every line end gains a CR, so that a block is one write. (Writes
+  // that end on whole 64 KiB units, with the rest carried to the next, were timed no faster.)
+  block_output out(output, 2 * block_size + held);
   std::uint64_t offset = 0;
   for (bool ended = false; !ended;) {
     result<std::size_t> got = text.read(block.get(), block_size);
@@ -56,7 +51,7 @@ result<std::monostate, copy_failure> copy_blocks(byte_source& text, byte_sink& o
     if (result<> copied = rules.copy(offset, begin, end, out); !copied.ok()) {
       return write_failure(copied);
     }
-    if (result<> released = out.release(); !released.ok()) return write_failure(released);
+    if (result<> written = out.flush(); !written.ok()) return write_failure(written);
     offset += *got;
   }
   if (result<> finished = rules.finish(out); !finished.ok()) return write_failure(finished);

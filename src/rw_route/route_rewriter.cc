@@ -368,7 +368,7 @@ result<> rw_rules::copy(std::uint64_t offset, const char* begin, const char* end
     const char* place = begin + cut;
     TRY(rewrite_block(scan_, begin, place, lines_, out));
     // The output refers into the block, and the lines held back may take the other buffer.
-    TRY(out.release());
+    TRY(out.flush());
     scan_.block_offset += cut;
     begin = place;
     if (at_addition) {
