@@ -4,7 +4,6 @@
 
 #include "csv_route/csv_rewriter.h"
 #include "testing/memory_stream.h"
-#include "rw_route/line_scan.h"
 #include "rw_route/route_rewriter.h"
 #include "route_maker.h"
 
@@ -65,32 +64,6 @@ BENCHMARK_CAPTURE(rewrite, csv_lf_many_keys, shape(false, 1, false, true))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rewrite, csv_one_long_line, shape(true, 4096, true, true))
     ->Unit(benchmark::kMillisecond);
-
-// The scan alone, over one block of a CR LF route that stays in the processor's cache:
-// each version the processor has, to show what the wider vectors buy.
-void scan(benchmark::State& state, const line_scan_variant& variant) {
-  route_shape shape;
-  shape.bytes = kRewriteBlockSize;
-  const std::string route = make_route(shape);
-  const char* end = route.data() + route.size();
-  for (auto _ : state) {
-    std::size_t stops = 0;
-    for (const char* p = route.data(); p < end; ++stops) {
-      const char* stop = variant.find_stop(p, end, false);
-      if (stop == nullptr) break;
-      p = stop + 1;
-    }
-    benchmark::DoNotOptimize(stops);
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(route.size()));
-}
-
-const bool kScansRegistered = [] {
-  for (const line_scan_variant& variant : line_scan_variants()) {
-    benchmark::RegisterBenchmark((std::string("scan/") + variant.name).c_str(), scan, variant);
-  }
-  return true;
-}();
 
 }  // namespace
 }  // namespace trackdice

@@ -123,7 +123,9 @@ naive_result naive_rewrite(const std::string& route, const train_addition& addit
     if (in_route && !begins_with_a_key(line) && reads_as(read, "runinterval")) {
       r.run_interval = true;
     }
-    if (looks_like_a_key(line, read)) ++r.lookalikes;
+    // Look-alikes count where the simulator reads the train ahead's keys.
+    bool watched = !section_seen || section == "train" || section == "route";
+    if (watched && looks_like_a_key(line, read)) ++r.lookalikes;
     std::string written = line;
     for (std::size_t k = 0; k < 3; ++k) {
       if (line.rfind(kKeyNames[k], 0) != 0) continue;

@@ -12,7 +12,8 @@
 #include "testing/memory_stream.h"
 #include "io/utf16_sink.h"
 #include "io/utf8_source.h"
-#include "rw_route/route_text.h"
+#include "route_copy/route_text.h"
+#include "rw_route/route_rewriter.h"
 
 using namespace trackdice;
 
@@ -113,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!rewrite_stream(plain_text, plain_rewrite, kValues).ok()) std::abort();
     memory_source whole(raw, chunk);
     memory_sink rewrite;
-    bool rewritten = rewrite_route_text(whole, encoding, rewrite, kValues).ok();
+    bool rewritten = rewrite_rw_route(whole, encoding, rewrite, kValues).ok();
     result<std::string> expected = encoded(plain_rewrite.text(), encoding, 65536);
     if (!rewritten || !expected.ok() || rewrite.text() != *expected) std::abort();
   }

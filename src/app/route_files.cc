@@ -5,7 +5,7 @@
 #include "console/shown_text.h"
 #include "io/file_replacement.h"
 #include "io/folder_links.h"
-#include "rw_route/route_text.h"
+#include "route_copy/route_text.h"
 
 namespace trackdice {
 namespace {

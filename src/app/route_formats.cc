@@ -6,18 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/ascii.h"
+#include "catalogue/file_names.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
 #include "csv_route/csv_rewriter.h"
-#include "base/ascii.h"
-#include "catalogue/file_names.h"
 #include "io/native_name.h"
 #include "io/text_lines.h"
-#include "io/utf16_sink.h"
+#include "route_copy/route_text.h"
 #include "rw_route/route_notes.h"
 #include "rw_route/route_rewriter.h"
-#include "rw_route/route_text.h"
 
 namespace trackdice {
 namespace {
@@ -58,10 +57,10 @@ result<std::unique_ptr<byte_source>> open_included(const std::string& from,
   return std::unique_ptr<byte_source>(std::move(included));
 }
 
-// What every format's copy works on: the route's text, written back in its encoding.
+// What every format's copy works on: the route, in its encoding, and the output.
 struct text_copy {
-  byte_source& route;  // the route's text, decoded from UTF-16 where it was that
-  byte_sink& output;   // encoded back as the route was
+  byte_source& route;
+  byte_sink& output;  // written in the route's encoding
   std::string route_name;
   text_encoding encoding;
 };
@@ -179,22 +178,15 @@ std::string csv_values_last(const copy_plan& plan, const std::array<bool, 3>& la
   return lines;
 }
 
-result<> write_text(byte_sink& output, const std::string& text) {
-  return output.write(text.data(), text.size());
-}
-
 result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan& plan) {
   route_edits edits;
   edits.description_ends = plan.survey.description_ended;
   edits.description_end = plan.survey.description_end;
   edits.edits = plan.moved.edits;
-  route_findings found = TRY(rewrite_stream(copy.route, copy.output, plan.values,
-                                            rw_train_addition(plan.survey, plan.plan), edits));
-  if (values_last(plan.survey)) {
-    if (result<> written = write_text(copy.output, rw_values_last(plan)); !written.ok()) {
-      return copy_failure{false, written.error()};
-    }
-  }
+  route_findings found =
+      TRY(rewrite_rw_route(copy.route, copy.encoding, copy.output, plan.values,
+                           rw_train_addition(plan.survey, plan.plan), edits,
+                           values_last(plan.survey) ? rw_values_last(plan) : std::string()));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
                      found = std::move(found)](std::ostream& out) {
     // Keys written at the end are not missing, and a scripted train ahead takes none: the
@@ -220,17 +212,15 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
 }
 
 result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan& plan) {
-  csv_route_findings found = TRY(
-      rewrite_csv_stream(copy.route, copy.output, plan.values, kCsvBlockSize, plan.moved.edits));
   // The keys written at the end, by csv_key: a train ahead added, a speed given, or the
   // values written again.
   const bool add = plan.plan == train_plan::add;
   const bool written_again = values_last(plan.survey);
   const std::array<bool, 3> last = {add || written_again || plan.plan == train_plan::add_speed, add,
                                     add || written_again};
-  if (result<> written = write_text(copy.output, csv_values_last(plan, last)); !written.ok()) {
-    return copy_failure{false, written.error()};
-  }
+  csv_route_findings found =
+      TRY(rewrite_csv_route(copy.route, copy.encoding, copy.output, plan.values, plan.moved.edits,
+                            csv_values_last(plan, last)));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
                      found = std::move(found)](std::ostream& out) {
     if (plan.plan != train_plan::declined) {
@@ -353,16 +343,7 @@ route_copier copier_for(route_format format, const std::string& route_name,
   return [copy = entry_of(format).copy, route_name, decided](
              byte_source& route, text_encoding encoding,
              byte_sink& output) -> result<copy_notes, copy_failure> {
-    if (encoding == text_encoding::bytes) {
-      return copy({route, output, route_name, encoding}, decided);
-    }
-    route_text_source text(route, encoding);
-    utf16_sink encoded(output, encoding);
-    copy_notes notes = TRY(copy({text, encoded, route_name, encoding}, decided));
-    if (result<> finished = encoded.finish(); !finished.ok()) {
-      return copy_failure{false, finished.error()};
-    }
-    return notes;
+    return copy({route, output, route_name, encoding}, decided);
   };
 }
 

@@ -13,7 +13,7 @@ namespace {
 const traffic_parameters kValues{68, 11, 272};
 
 // Block sizes that put block edges inside keys, line ends and CR LF pairs.
-const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kRewriteBlockSize};
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCopyBlockSize};
 
 // The route rewritten with the keys the look before the questions says it lacks, as
 // --add-train asks for them: none where a train ahead runs already.

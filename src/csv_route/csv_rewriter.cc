@@ -1,16 +1,13 @@
 #include "csv_route/csv_rewriter.h"
 
 #include <algorithm>
-#include <cstring>
-#include <cstdio>
-#include <memory>
 #include <string_view>
 
-#include "csv_route/csv_expression.h"
-#include "csv_route/quiet_lines.h"
 #include "base/ascii.h"
-#include "io/block_output.h"
+#include "csv_route/csv_expression.h"
+#include "csv_route/csv_scan.h"
 #include "io/text_lines.h"
+#include "route_copy/route_copy.h"
 
 namespace trackdice {
 namespace {
@@ -18,8 +15,6 @@ namespace {
 // Names longer than this are none of those looked at.
 constexpr std::size_t kLongestName = 24;
 constexpr std::size_t kLeftTextLength = 60;
-// Writes end on multiples of this, as the RW rewriter's do.
-constexpr std::size_t kCsvWriteUnit = 64 * 1024;
 // The least room the LF lines are copied into at a time.
 constexpr std::size_t kLfCopyLeast = 4096;
 
@@ -36,9 +31,8 @@ constexpr std::array<key_name, 4> kKeyNames = {{
 }};
 
 // What follows a dot under a `With` whose value a directive makes: it may be a key.
-constexpr std::array<std::string_view, 5> kKeySuffixes = {".velocity", ".acceleration",
-                                                          ".interval", ".runinterval",
-                                                          ".pretrain"};
+constexpr std::array<std::string_view, 5> kKeySuffixes = {".velocity", ".acceleration", ".interval",
+                                                          ".runinterval", ".pretrain"};
 
 constexpr std::array<std::string_view, 4> kConditions = {"$if", "$elseif", "$else", "$endif"};
 
@@ -46,12 +40,20 @@ constexpr std::array<std::string_view, 4> kConditions = {"$if", "$elseif", "$els
 // a directive: the others are copied without a look.
 bool may_matter(char c) {
   switch (ascii_lower(c)) {
-    case '.': case 't': case 'r': case 'w': case '$': return true;
-    default: return false;
+    case '.':
+    case 't':
+    case 'r':
+    case 'w':
+    case '$':
+      return true;
+    default:
+      return false;
   }
 }
 
-bool is_end(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
+bool is_end(char c) {
+  return c == '\n' || c == '\r';
+}
 
 enum class part {
   byte_order_mark,  // the first bytes of the route, which may be a byte-order mark
@@ -66,15 +68,14 @@ constexpr std::string_view kUnknownWith = "?";
 struct scan_state {
   part at = part::byte_order_mark;
   std::size_t mark_seen = 0;
-  int level = 0;              // parentheses open in the line
-  std::string held;           // the expression looked at, from its first byte
-  bool name_done = false;     // the held name has ended and matters
+  int level = 0;           // parentheses open in the line
+  std::string held;        // the expression looked at, from its first byte
+  bool name_done = false;  // the held name has ended and matters
   std::uint64_t held_offset = 0;
-  std::string with;           // lower case
-  char last = '\n';           // the last byte read before the current one
-  bool line_start = false;    // a line has ended and the next has not been looked at
-  bool quiet = true;          // names that begin with a dot cannot matter
-  bool ended = false;         // a Ctrl-Z was met
+  std::string with;         // lower case
+  char last = '\n';         // the last byte read before the current one
+  bool line_start = false;  // a line has ended and the next has not been looked at
+  bool quiet = true;        // names that begin with a dot cannot matter
   std::uint64_t block_offset = 0;
   const std::vector<text_edit>* edits = nullptr;
   std::size_t next_edit = 0;
@@ -113,7 +114,9 @@ void note_left(scan_state& scan, left_reason reason) {
 
 std::string_view name_of(std::string_view expression) {
   std::size_t end = 0;
-  while (end < expression.size() && !is_white_space_within_line(expression[end]) && expression[end] != '(') ++end;
+  while (end < expression.size() && !is_white_space_within_line(expression[end]) &&
+         expression[end] != '(')
+    ++end;
   return expression.substr(0, end);
 }
 
@@ -162,7 +165,7 @@ void set_with(scan_state& scan, std::string_view expression) {
 }
 
 // The held expression as it is written out.
-std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts) {
+std::string rewritten(scan_state& scan, const value_texts& texts) {
   std::string& held = scan.held;
   std::string_view name = name_of(held);
   std::string full = full_name(name, scan.with);
@@ -214,38 +217,42 @@ std::string rewritten(scan_state& scan, const std::array<std::string, 3>& texts)
   return held.substr(0, parts.arguments) + texts[k] + held.substr(parts.arguments_end);
 }
 
-bool put_copied(block_output& out, std::string_view bytes) {
-  char* to = out.reserve(bytes.size());
-  if (to == nullptr) return false;
+// Bytes that do not stay in place, copied into the output.
+result<> put_copied(block_output& out, std::string_view bytes) {
+  char* to = TRY(out.reserve(bytes.size()));
   std::copy(bytes.begin(), bytes.end(), to);
   out.commit(bytes.size());
-  return true;
+  return {};
 }
 
-class csv_copier {
+// The CSV rules over the shared copy.
+class csv_copier final : public copy_rules {
  public:
-  csv_copier(scan_state& scan, block_output& out, const std::array<std::string, 3>& texts)
-      : scan_(scan), out_(out), texts_(texts) {}
+  csv_copier(scan_state& scan, const value_texts& texts) : scan_(scan), texts_(texts) {}
 
-  // Copies [begin, end), or the part of it in front of a Ctrl-Z.
-  bool block(const char* begin, const char* end);
+  result<> copy(std::uint64_t offset, const char* begin, const char* end,
+                block_output& out) override {
+    out_ = &out;
+    scan_.block_offset = offset;
+    return block(begin, end);
+  }
   // The data has ended: the expression held is written, and a line cut short ends.
-  bool finish();
+  result<> finish(block_output& out) override;
 
  private:
-  const char* pass_quiet_lines(const char* p, const char* end);
-  const char* copy_lf_lines_out(const char* from, const char* end);
-  bool flush_run(const char* to) {
-    bool ok = out_.put({run_, static_cast<std::size_t>(to - run_)});
+  result<> block(const char* begin, const char* end);
+  result<const char*> pass_quiet_lines(const char* p, const char* end);
+  result<const char*> copy_lf_lines_out(const char* from, const char* end);
+  result<> flush_run(const char* to) {
+    result<> put = out_->put({run_, static_cast<std::size_t>(to - run_)});
     run_ = to;
-    return ok;
+    return put;
   }
-  // Bytes that do not stay in place: the output refers to long ones where they lie.
-  bool put_copy(std::string_view bytes) { return put_copied(out_, bytes); }
-  bool finish_held() {
-    bool ok = put_copy(rewritten(scan_, texts_));
+  result<> put_copy(std::string_view bytes) { return put_copied(*out_, bytes); }
+  result<> finish_held() {
+    result<> put = put_copy(rewritten(scan_, texts_));
     scan_.held.clear();
-    return ok;
+    return put;
   }
   void start_held(const char* p) {
     scan_.at = part::held;
@@ -254,22 +261,21 @@ class csv_copier {
   }
 
   scan_state& scan_;
-  block_output& out_;
-  const std::array<std::string, 3>& texts_;
+  block_output* out_ = nullptr;
+  const value_texts& texts_;
   const char* begin_ = nullptr;
   const char* run_ = nullptr;  // [run_, p) is copied as it is
 };
 
 // Passes over the lines from p on that hold no name that matters, whole, as one run; a CR
 // goes in before each LF that has none. Returns the start of the first line that needs a
-// look, or of the line that the block ends in, or null when a write failed.
-const char* csv_copier::pass_quiet_lines(const char* p, const char* end) {
+// look, or of the line that the block ends in.
+result<const char*> csv_copier::pass_quiet_lines(const char* p, const char* end) {
   for (;;) {
     const char* loud = find_loud(p, end, scan_.last);
     if (loud < end && *loud == '\n' && (loud > p ? loud[-1] : scan_.last) != '\r') {
-      if (!flush_run(loud)) return nullptr;
-      p = copy_lf_lines_out(loud, end);
-      if (p == nullptr) return nullptr;
+      TRY(flush_run(loud));
+      p = TRY(copy_lf_lines_out(loud, end));
       run_ = p;
       scan_.last = '\n';
       continue;
@@ -282,24 +288,22 @@ const char* csv_copier::pass_quiet_lines(const char* p, const char* end) {
 }
 
 // Copies the LF at `from` and the quiet LF lines after it into the output; returns where
-// it stopped, after an LF, or null when a write failed.
-const char* csv_copier::copy_lf_lines_out(const char* from, const char* end) {
-  std::size_t room = std::max(out_.room(), kLfCopyLeast);
-  char* start = out_.reserve(room);
-  if (start == nullptr) return nullptr;
+// it stopped, after an LF.
+result<const char*> csv_copier::copy_lf_lines_out(const char* from, const char* end) {
+  std::size_t room = std::max(out_->room(), kLfCopyLeast);
+  char* start = TRY(out_->reserve(room));
   char* to = start;
   const char* stopped = copy_lf_lines(from, end, to, room);
-  out_.commit(static_cast<std::size_t>(to - start));
+  out_->commit(static_cast<std::size_t>(to - start));
   return stopped;
 }
 
-bool csv_copier::block(const char* begin, const char* end) {
+result<> csv_copier::block(const char* begin, const char* end) {
   begin_ = begin;
   run_ = begin;
   for (const char* p = begin; p < end; ++p) {
     if (scan_.line_start && scan_.quiet) {
-      p = pass_quiet_lines(p, end);
-      if (p == nullptr) return false;
+      p = TRY(pass_quiet_lines(p, end));
       scan_.line_start = false;
       if (p == end) break;
     }
@@ -323,15 +327,12 @@ bool csv_copier::block(const char* begin, const char* end) {
     bool ends_expression = is_end(c) || (c == ',' && scan_.level == 0);
     if (ends_expression) {
       if (scan_.at == part::held) {
-        if (!finish_held()) return false;
+        TRY(finish_held());
         run_ = p;
       }
-      if (c == kCtrlZ) {
-        scan_.ended = true;
-        return flush_run(p);
-      }
       if (c == '\n' && scan_.last != '\r') {
-        if (!flush_run(p) || !out_.put("\r")) return false;
+        TRY(flush_run(p));
+        TRY(out_->put("\r"));
       }
       if (c != ',') {
         scan_.level = 0;
@@ -351,15 +352,16 @@ bool csv_copier::block(const char* begin, const char* end) {
           scan_.at = part::copied;
           break;
         }
-        if (!flush_run(p)) return false;
+        TRY(flush_run(p));
         start_held(p);
         [[fallthrough]];
       case part::held:
         scan_.held += c;
         run_ = p + 1;
-        if (!scan_.name_done && (is_white_space_within_line(c) || c == '(' || scan_.held.size() > kLongestName)) {
+        if (!scan_.name_done &&
+            (is_white_space_within_line(c) || c == '(' || scan_.held.size() > kLongestName)) {
           if (kind_of_name(name_of(scan_.held), scan_.with) == name_kind::other) {
-            if (!put_copy(scan_.held)) return false;
+            TRY(put_copy(scan_.held));
             scan_.held.clear();
             scan_.at = part::copied;
             break;
@@ -371,7 +373,7 @@ bool csv_copier::block(const char* begin, const char* end) {
           if (kind == name_kind::key || kind == name_kind::unknown) {
             note_left(scan_, left_reason::too_long);
           }
-          if (!put_copy(scan_.held)) return false;
+          TRY(put_copy(scan_.held));
           scan_.held.clear();
           scan_.at = part::copied;
         }
@@ -384,64 +386,25 @@ bool csv_copier::block(const char* begin, const char* end) {
   return flush_run(end);
 }
 
-bool csv_copier::finish() {
-  if (scan_.at == part::held && !finish_held()) return false;
-  return scan_.last == '\n' || out_.put(kLineEnd);
+result<> csv_copier::finish(block_output& out) {
+  out_ = &out;
+  if (scan_.at == part::held) TRY(finish_held());
+  if (scan_.last == '\n') return {};
+  return out.put(kLineEnd);
 }
 
 }  // namespace
 
-std::string csv_value_text(csv_key key, const traffic_parameters& values) {
-  switch (key) {
-    case csv_key::velocity:
-      return std::to_string(values.speed);
-    case csv_key::acceleration: {
-      // As the RW line writes it: tenths times the single-precision 0.1, to one digit.
-      float acceleration = static_cast<float>(values.acceleration_tenths) * 0.1f;
-      char text[64];
-      std::snprintf(text, sizeof text, "%1.1f", static_cast<double>(acceleration));
-      return text;
-    }
-    case csv_key::interval:
-      return std::to_string(values.interval);
-  }
-  return {};
-}
-
-result<csv_route_findings, copy_failure> rewrite_csv_stream(byte_source& route, byte_sink& output,
-                                                            const traffic_parameters& values,
-                                                            std::size_t block_size,
-                                                            const std::vector<text_edit>& edits) {
-  std::array<std::string, 3> texts;
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    texts[k] = csv_value_text(static_cast<csv_key>(k), values);
-  }
-  auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  // Room for a block whose every line end gains a CR, and an expression held in it.
-  block_output out(output, 2 * block_size + kHeldExpression + 64,
-                   std::min(kCsvWriteUnit, block_size));
+result<csv_route_findings, copy_failure> rewrite_csv_route(
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const std::vector<text_edit>& edits, std::string_view last_lines, std::size_t block_size) {
+  const value_texts texts = value_texts_of(values);
   scan_state scan;
   scan.edits = &edits;
-  csv_copier copier(scan, out, texts);
-  for (;;) {
-    result<std::size_t> got = route.read(block.get(), block_size);
-    if (!got.ok()) {
-      out.flush();  // what was read is written, as far as it goes
-      return copy_failure{true, got.error()};
-    }
-    if (*got == 0) break;
-    const char* begin = block.get();
-    std::size_t size = *got;
-    // The output refers into the block, which the next read overwrites.
-    if (!copier.block(begin, begin + size) || !out.release()) break;
-    scan.block_offset += size;
-    if (scan.ended) break;  // nothing after a Ctrl-Z is read
-  }
-  if (!out.status().ok() || !copier.finish() || !out.flush()) {
-    return copy_failure{false, out.status().error()};
-  }
+  csv_copier copier(scan, texts);
+  // An expression held is written in one piece, besides the block.
+  TRY(copy_route(route, encoding, output, copier, block_size, kHeldExpression + 64, last_lines));
   return std::move(scan.findings);
 }
-
 
 }  // namespace trackdice

@@ -14,13 +14,15 @@ namespace {
 const traffic_parameters kWritten{68, 11, 272};
 
 // Block sizes that put block edges inside names, arguments and CR LF pairs.
-const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCsvBlockSize};
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCopyBlockSize};
 
-result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written, std::size_t block_size,
-                           const std::vector<text_edit>& edits = {}) {
+result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written,
+                                                 std::size_t block_size,
+                                                 const std::vector<text_edit>& edits = {}) {
   memory_source source(route);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, block_size, edits);
+  result<csv_route_findings, copy_failure> copied =
+      rewrite_csv_stream(source, sink, kWritten, block_size, edits);
   EXPECT_TRUE(copied.ok());
   written = sink.text();
   return copied;
@@ -41,11 +43,13 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"Train.Acceleration 0.5\r\n", "Train.Acceleration 1.1\r\n", {kAcceleration}},
       {"Route.RunInterval 600\r\n", "Route.RunInterval 272\r\n", {kInterval}},
       {"With Train\r\n.Interval 300\r\n.velocity(80)\r\n",
-       "With Train\r\n.Interval 272\r\n.velocity(68)\r\n", {kInterval, kVelocity}},
+       "With Train\r\n.Interval 272\r\n.velocity(68)\r\n",
+       {kInterval, kVelocity}},
       {"with train,,\r\n.interval 300,,\r\n", "with train,,\r\n.interval 272,,\r\n", {kInterval}},
       // Current simulators refuse the dotted form under With Route: it is written whole.
       {"With Route\r\n .RunInterval 600 ,.Gauge 1435\r\n",
-       "With Route\r\n Route.RunInterval 272 ,.Gauge 1435\r\n", {kInterval}},
+       "With Route\r\n Route.RunInterval 272 ,.Gauge 1435\r\n",
+       {kInterval}},
       {"Train.Interval(300)\r\n", "Train.Interval(272)\r\n", {kInterval}},
       {"Train.Interval( 300 )\r\n", "Train.Interval( 272 )\r\n", {kInterval}},
       {"Train.Interval(0) 300\r\n", "Train.Interval(0) 272\r\n", {kInterval}},
@@ -54,17 +58,21 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"Train.Interval   300   \r\n", "Train.Interval   272   \r\n", {kInterval}},
       {"Train.Interval\t300\r\n", "Train.Interval\t272\r\n", {kInterval}},
       {"Train.Interval 300; 600; -60\r\n", "Train.Interval 272\r\n", {kInterval}},
-      {"0,Train.Interval 300,Train.Velocity 80\r\n", "0,Train.Interval 272,Train.Velocity 68\r\n",
+      {"0,Train.Interval 300,Train.Velocity 80\r\n",
+       "0,Train.Interval 272,Train.Velocity 68\r\n",
        {kInterval, kVelocity}},
       // A comma inside parentheses does not end the expression.
-      {"Train.Interval(300,600),Train.Velocity 1\r\n", "Train.Interval(272),Train.Velocity 68\r\n",
+      {"Train.Interval(300,600),Train.Velocity 1\r\n",
+       "Train.Interval(272),Train.Velocity 68\r\n",
        {kInterval, kVelocity}},
-      {"Track.FreeObj(0,1) 2,Train.Velocity 1\r\n", "Track.FreeObj(0,1) 2,Train.Velocity 68\r\n",
+      {"Track.FreeObj(0,1) 2,Train.Velocity 1\r\n",
+       "Track.FreeObj(0,1) 2,Train.Velocity 68\r\n",
        {kVelocity}},
       {"Train.Interval $Rnd(100;200)\r\n", "Train.Interval 272\r\n", {kInterval}},
       // Comments, and the expression after one.
       {";Train.Interval 300\r\n", ";Train.Interval 300\r\n", {}},
-      {"; Train.Interval 300, Train.Velocity 80\r\n", "; Train.Interval 300, Train.Velocity 68\r\n",
+      {"; Train.Interval 300, Train.Velocity 80\r\n",
+       "; Train.Interval 300, Train.Velocity 68\r\n",
        {kVelocity}},
       {"  ;.Interval 300\r\n", "  ;.Interval 300\r\n", {}},
       // Not the commands: other With, other names, no arguments.
@@ -78,17 +86,22 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"Train.Folder Interval 300\r\n", "Train.Folder Interval 300\r\n", {}},
       {"Route.Comment Train.Interval 300\r\n", "Route.Comment Train.Interval 300\r\n", {}},
       // A lone CR ends a line for the simulator, and stays as it is.
-      {"Train.Interval 300\rTrain.Velocity 80\r\n", "Train.Interval 272\rTrain.Velocity 68\r\n",
+      {"Train.Interval 300\rTrain.Velocity 80\r\n",
+       "Train.Interval 272\rTrain.Velocity 68\r\n",
        {kInterval, kVelocity}},
       // The UTF-8 byte-order mark is not part of the first name.
       {"\xEF\xBB\xBFTrain.Interval 300\n", "\xEF\xBB\xBFTrain.Interval 272\r\n", {kInterval}},
       // Line ends and the end of the text, as the RW rewriter has them.
       {"Train.Interval 300", "Train.Interval 272\r\n", {kInterval}},
-      {"Train.Interval 300\x1A" "Train.Velocity 1\r\n", "Train.Interval 272\r\n", {kInterval}},
+      {"Train.Interval 300\x1A"
+       "Train.Velocity 1\r\n",
+       "Train.Interval 272\r\n",
+       {kInterval}},
       {"a\n\x1A junk", "a\r\n", {}},
       {"a\r", "a\r\r\n", {}},
       {"", "", {}},
-      {"\xE9\x89\x84\xE9\x81\x93,Train.Velocity 80\n", "\xE9\x89\x84\xE9\x81\x93,Train.Velocity 68\r\n",
+      {"\xE9\x89\x84\xE9\x81\x93,Train.Velocity 80\n",
+       "\xE9\x89\x84\xE9\x81\x93,Train.Velocity 68\r\n",
        {kVelocity}},
   };
   for (const row& r : rows) {
@@ -189,40 +202,23 @@ TEST(RewriteCsv, MakesEditsInThePreTrainCommandsThatHoldThem) {
   }
 }
 
-TEST(RewriteCsv, WritesTheAccelerationAsTheRwLineDoes) {
-  const std::vector<std::pair<int, std::string>> rows = {{5, "0.5"}, {9, "0.9"}, {10, "1.0"},
-                                                         {11, "1.1"}};
-  for (const auto& [tenths, text] : rows) {
-    EXPECT_EQ(csv_value_text(csv_key::acceleration, {0, tenths, 0}), text);
-  }
-}
-
 TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
   const std::string route = "Train.Interval 300\r\n" + std::string(1000, 'x') + "\r\n";
   {
     memory_source source(route, 64, 100, errno_code(EIO));
     memory_sink sink;
-    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, 64);
+    result<csv_route_findings, copy_failure> copied =
+        rewrite_csv_stream(source, sink, kWritten, 64);
     EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
     EXPECT_EQ(sink.text().substr(0, 20), "Train.Interval 272\r\n");
   }
   {
     memory_source source(route);
     memory_sink sink(10);
-    result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten, 64);
+    result<csv_route_findings, copy_failure> copied =
+        rewrite_csv_stream(source, sink, kWritten, 64);
     EXPECT_EQ(copied, (copy_failure{false, errno_code(ENOSPC)}));
   }
-}
-
-// However long the route and its lines, the rewriter holds a bounded part of it.
-TEST(RewriteCsv, WritesEachBlockWithoutHoldingTheRoute) {
-  std::string route = "Train.Interval 300\r\n" + std::string(3 * kCsvBlockSize, 'x') + "\r\n";
-  memory_source source(route);
-  memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kWritten);
-  ASSERT_TRUE(copied.ok());
-  EXPECT_GE(sink.writes(), 3u);
-  for (std::size_t size : sink.write_sizes()) EXPECT_LE(size, 2 * kCsvBlockSize + kHeldExpression);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 namespace trackdice {
 
-// The sections the rewriter tells apart; any other, or none yet, is `other`.
-enum class section_name { other, train, route };
+// The sections the rewriter tells apart: none yet (no section line has been read), [Train],
+// [Route], and any other.
+enum class section_name { none, other, train, route };
 
 // Watches one line from its start, fed a piece at a time as the blocks come.
 class line_watch {

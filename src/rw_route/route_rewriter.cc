@@ -2,37 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <span>
 
 #include "base/ascii.h"
-#include "io/block_output.h"
 #include "io/text_lines.h"
+#include "route_copy/route_copy.h"
 #include "rw_route/key_lookalikes.h"
 #include "rw_route/line_scan.h"
 
 namespace trackdice {
 namespace {
-
-// How each key's value is written, in the order of kKeys.
-using value_text = std::string (*)(const traffic_parameters& values);
-
-std::string acceleration_text(const traffic_parameters& values) {
-  // Tenths times the single-precision 0.1, rounded to one digit: 0.5 to 1.1 over the
-  // drawn range.
-  float acceleration = static_cast<float>(values.acceleration_tenths) * 0.1f;
-  char text[64];
-  std::snprintf(text, sizeof text, "%1.1f", static_cast<double>(acceleration));
-  return text;
-}
-
-const std::array<value_text, kKeys.size()> kValueTexts = {
-    [](const traffic_parameters& v) { return std::to_string(v.speed); },
-    acceleration_text,
-    [](const traffic_parameters& v) { return std::to_string(v.interval); },
-};
 
 constexpr std::size_t kNoKey = kKeys.size();
 
@@ -43,11 +22,7 @@ std::size_t key_of_first_letter(char c) {
   return kNoKey;
 }
 
-std::string replacement_line(std::size_t k, const traffic_parameters& values) {
-  return std::string(kKeys[k]) + "=" + kValueTexts[k](values);
-}
-
-bool put(block_output& out, const char* data, std::size_t size) {
+result<> put(block_output& out, const char* data, std::size_t size) {
   return out.put({data, size});
 }
 
@@ -61,8 +36,7 @@ constexpr std::string_view kGravity = "AccelerationDueToGravity";
 
 // Whether the gravity's name ends before c, as the simulator reads a name.
 bool ends_a_name(char c) {
-  return c == ' ' || c == '\t' || c == '=' || c == '(' || c == ';' || c == '\r' || c == '\n' ||
-         c == kCtrlZ;
+  return c == ' ' || c == '\t' || c == '=' || c == '(' || c == ';' || c == '\r' || c == '\n';
 }
 
 // Where the scan stands in the current line; it carries over from one block to the next.
@@ -87,12 +61,11 @@ struct scan_state {
   std::size_t held = 0;  // how many
   char* held_bytes() { return held_buffers[held_in].data(); }
   bool after_cr = false;           // the last byte of the previous block was a CR
-  bool ended = false;              // a Ctrl-Z was met: nothing after it is text
   std::uint64_t block_offset = 0;  // where the current block begins in the route
   std::uint64_t line_offset = 0;   // where the current line begins, once looked at
   // The sections, as the simulator reads them.
   bool description = true;  // no line has ended the route's description yet
-  section_name section = section_name::other;
+  section_name section = section_name::none;
   bool keep_description = false;  // the description's lines are copied as they are
   std::uint64_t description_end = 0;
   // The train ahead's keys: past their place, they go before the next line that begins.
@@ -104,6 +77,9 @@ struct scan_state {
   // The description (for "$" lines) and [Route] (for RunInterval) are read line by line;
   // elsewhere only the lines the scan stops at are.
   bool every_line() const { return description || section == section_name::route || addition_due; }
+  // The look-alike keys are watched for where the simulator reads the train ahead's keys:
+  // [Train], and a route with no section line; elsewhere only section lines are looked at.
+  bool watching() const { return section != section_name::other; }
 };
 
 void note_lookalike(scan_state& scan) {
@@ -119,7 +95,7 @@ void take_verdict(scan_state& scan) {
   if (watch.ends_description()) scan.description = false;
   switch (watch.result()) {
     case line_watch::verdict::lookalike:
-      note_lookalike(scan);
+      if (scan.watching()) note_lookalike(scan);
       break;
     case line_watch::verdict::run_interval:
       scan.findings.run_interval = true;
@@ -137,32 +113,25 @@ void start_watch(scan_state& scan) {
   scan.watch.start(scan.description, scan.section == section_name::route, scan.line_offset == 0);
 }
 
-const char* find_byte(const char* from, const char* end, char byte) {
-  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
-}
-
-// The first LF or Ctrl-Z in [from, end), or null: the next line, whatever it begins with.
+// The first LF in [from, end), or null: the next line, whatever it begins with.
 const char* find_line_end(const char* from, const char* end) {
-  const char* newline = find_byte(from, end, '\n');
-  const char* text_end = find_byte(from, newline == nullptr ? end : newline, kCtrlZ);
-  return text_end != nullptr ? text_end : newline;
+  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
 
 // Copies the lines from `from` on that need only a CR before their LF, as a route written
 // on Linux is made of, many at a time; returns where it stopped (from itself when it did
-// not start), or null when a write failed.
-const char* copy_plain_lines(block_output& out, const char* from, const char* end) {
-  // A line that may begin with a key, or the end of the text, is the caller's to look at.
-  if (from == end || needs_a_look(*from) || *from == kCtrlZ) return from;
+// not start), at the start of a line.
+result<const char*> copy_plain_lines(block_output& out, const char* from, const char* end,
+                                     bool watching) {
+  // A line that may begin with a key is the caller's to look at.
+  if (from == end || needs_a_look(*from, watching)) return from;
   const char* p = from;
   for (;;) {
-    std::size_t room = out.room();
-    if (room < kCopyLinesSpill) return p;
-    std::size_t size = std::min(static_cast<std::size_t>(end - p), (room - kCopyLinesSpill) / 2);
-    char* start = out.reserve(2 * size + kCopyLinesSpill);
-    if (start == nullptr) return out.status().ok() ? p : nullptr;
+    std::size_t size = std::min(static_cast<std::size_t>(end - p), out.room() / 2);
+    if (size == 0) return p;
+    char* start = TRY(out.reserve(2 * size));
     char* to = start;
-    const char* stopped = copy_lines(p, p + size, to);
+    const char* stopped = copy_lines(p, p + size, to, watching);
     out.commit(static_cast<std::size_t>(to - start));
     if (stopped == p) return p;
     p = stopped;
@@ -175,36 +144,26 @@ struct written_lines {
   std::string addition;
 };
 
-// Copies [begin, end) to out, or the part of it in front of a Ctrl-Z. The scan looks for
-// the Ctrl-Z as it goes, so that the block is read once.
-bool rewrite_block(scan_state& scan, const char* begin, const char* end, const written_lines& lines,
-                   block_output& out) {
+// Copies [begin, end) to out.
+result<> rewrite_block(scan_state& scan, const char* begin, const char* end,
+                       const written_lines& lines, block_output& out) {
   const char* p = begin;
   const char* run = begin;  // [run, p) is copied unchanged
-  auto end_text_at = [&](const char* text_end) {
-    end = text_end;
-    p = text_end;
-    scan.ended = true;
-  };
   while (p < end) {
     switch (scan.part) {
       case line_part::start:
-        if (*p == kCtrlZ) {  // no line has begun, so none is ended
-          end_text_at(p);
-          break;
-        }
         scan.line_offset = scan.block_offset + static_cast<std::uint64_t>(p - begin);
         if (scan.addition_due) {
-          if (!put(out, run, static_cast<std::size_t>(p - run)) || !out.put(lines.addition)) {
-            return false;
-          }
+          TRY(put(out, run, static_cast<std::size_t>(p - run)));
+          TRY(out.put(lines.addition));
           run = p;
           scan.addition_due = false;
         }
         scan.key = key_of_first_letter(*p);
         if (scan.keep_description && scan.line_offset < scan.description_end) scan.key = kNoKey;
         if (scan.key == kNoKey) {
-          scan.part = needs_a_look(*p) || scan.every_line() ? line_part::watched : line_part::body;
+          scan.part = needs_a_look(*p, scan.watching()) || scan.every_line() ? line_part::watched
+                                                                             : line_part::body;
           start_watch(scan);
           break;
         }
@@ -231,7 +190,7 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
         bool is_key = scan.matched >= key.size();
         if (p == end && !(is_key && !scan.gravity_possible)) {
           // The block ends inside what may still be a key, or the gravity: held back.
-          if (!put(out, run, static_cast<std::size_t>(line_begin - run))) return false;
+          TRY(put(out, run, static_cast<std::size_t>(line_begin - run)));
           if (scan.held == 0) scan.held_in ^= 1;
           std::copy(line_begin, end, scan.held_bytes() + scan.held);
           run = end;
@@ -241,23 +200,25 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
         if (is_key &&
             (!scan.gravity_possible || scan.matched < kGravity.size() || !ends_a_name(*p))) {
           scan.findings.replaced[scan.key] = true;
-          if (!put(out, run, static_cast<std::size_t>(line_begin - run)) ||
-              !out.put(lines.replacements[scan.key])) {
-            return false;
-          }
+          TRY(put(out, run, static_cast<std::size_t>(line_begin - run)));
+          TRY(out.put(lines.replacements[scan.key]));
           run = p;
           scan.part = line_part::replaced;
           break;
         }
         // Not a key after all, or the route's gravity: the bytes held back belong to a line
         // copied as it is. They come before this block, so run still starts at begin.
-        if (scan.held > 0 && !put(out, scan.held_bytes(), scan.held)) return false;
+        if (scan.held > 0) TRY(put(out, scan.held_bytes(), scan.held));
         if (is_key) {
           scan.findings.gravity_kept = true;
           scan.part = line_part::body;
           break;
         }
         // The line may still look like a key in another case.
+        if (!scan.watching() && !scan.every_line()) {
+          scan.part = line_part::body;
+          break;
+        }
         start_watch(scan);
         (void)scan.watch.look(key.substr(0, scan.matched));
         scan.part = line_part::watched;
@@ -273,33 +234,27 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
       case line_part::body: {
         bool cr_before = p > begin ? p[-1] == '\r' : scan.after_cr;
         bool every_line = scan.every_line();
-        const char* newline = every_line ? find_line_end(p, end) : find_stop(p, end, cr_before);
+        const char* newline =
+            every_line ? find_line_end(p, end) : find_stop(p, end, cr_before, scan.watching());
         if (newline == nullptr) {
           p = end;
           break;
         }
-        if (*newline == kCtrlZ) {
-          // Right after an LF no line has begun; otherwise the end of the data ends one.
-          // (A block never ends in an LF passed over, so one in front lies in this block.)
-          if (newline > begin && newline[-1] == '\n') scan.part = line_part::start;
-          end_text_at(newline);
-          break;
-        }
         bool after_cr = newline > begin ? newline[-1] == '\r' : scan.after_cr;
         if (!after_cr) {  // a lone LF: the CR goes in before it
-          if (!put(out, run, static_cast<std::size_t>(newline - run)) || !out.put(kLineEnd)) {
-            return false;
-          }
+          TRY(put(out, run, static_cast<std::size_t>(newline - run)));
+          TRY(out.put(kLineEnd));
           run = newline + 1;
           // Likely the first of many such lines (a route saved on Linux): they are copied
-          // in one go. The copy never passes an LF before a key letter, so wherever it
-          // stops the scan can go on as within a line.
-          const char* copied = every_line ? run : copy_plain_lines(out, run, end);
-          if (copied == nullptr) return false;
-          if (copied != run) {
-            run = copied;
-            p = copied;
-            break;
+          // in one go. The copy stops at the start of a line, in front of the LF the scan
+          // must look at, so the scan goes on there as within a line.
+          if (!every_line) {
+            const char* copied = TRY(copy_plain_lines(out, run, end, scan.watching()));
+            if (copied != run) {
+              run = copied;
+              p = copied;
+              break;
+            }
           }
         }
         p = newline + 1;
@@ -308,11 +263,6 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
       }
       case line_part::replaced: {
         const char* newline = find_line_end(p, end);
-        if (newline != nullptr && *newline == kCtrlZ) {
-          end_text_at(newline);
-          run = end;
-          break;
-        }
         p = newline == nullptr ? end : newline + 1;
         run = p;
         if (newline != nullptr) scan.part = line_part::start;
@@ -325,18 +275,19 @@ bool rewrite_block(scan_state& scan, const char* begin, const char* end, const w
 }
 
 // The data has ended: a line cut short still gets its line end.
-bool finish_last_line(scan_state& scan, const written_lines& lines, block_output& out) {
+result<> finish_last_line(scan_state& scan, const written_lines& lines, block_output& out) {
   switch (scan.part) {
     case line_part::start:
     case line_part::replaced:
-      return true;
+      return {};
     case line_part::key:
       if (scan.matched >= kKeys[scan.key].size() && scan.matched < kGravity.size()) {
         scan.findings.replaced[scan.key] = true;
         return out.put(lines.replacements[scan.key]);
       }
       if (scan.matched == kGravity.size()) scan.findings.gravity_kept = true;
-      return put(out, scan.held_bytes(), scan.held) && out.put(kLineEnd);
+      TRY(put(out, scan.held_bytes(), scan.held));
+      return out.put(kLineEnd);
     case line_part::watched:
       scan.watch.end();
       take_verdict(scan);
@@ -344,121 +295,109 @@ bool finish_last_line(scan_state& scan, const written_lines& lines, block_output
     case line_part::body:
       return out.put(kLineEnd);
   }
-  return true;
+  return {};
 }
 
-// The copy.
-result<route_findings, copy_failure> copy_route(byte_source& route, byte_sink& output,
-                                                const traffic_parameters& values,
-                                                const train_addition& addition,
-                                                const route_edits& edits,
-                                                std::size_t block_size) {
-  written_lines lines;
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    lines.replacements[k] = replacement_line(k, values) + std::string(kLineEnd);
-  }
-  bool adding = addition.keys != key_set{};
-  if (adding) {
-    if (addition.make_section) lines.addition = "[Train]" + std::string(kLineEnd);
+// The RW rules over the shared copy: the blocks are taken in pieces at the places where
+// the train ahead's keys are due and where an edit begins.
+class rw_rules final : public copy_rules {
+ public:
+  rw_rules(const traffic_parameters& values, const train_addition& addition,
+           const route_edits& edits)
+      : addition_(addition), edits_(edits) {
+    const value_texts texts = value_texts_of(values);
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
-      if (addition.keys[k]) lines.addition += lines.replacements[k];
+      lines_.replacements[k] = std::string(kKeys[k]) + "=" + texts[k] + std::string(kLineEnd);
     }
-  }
-  auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  // Room for a block whose every line end gains a CR, so that a block is one write; the
-  // writes keep to whole write units (or whole blocks, when blocks are smaller).
-  block_output out(output, 2 * block_size, std::min(kWriteUnit, block_size));
-  scan_state scan;
-  scan.addition_waiting = adding;
-  scan.keep_description = edits.description_ends;
-  scan.description_end = edits.description_end;
-  std::size_t next_edit = 0;
-  std::uint64_t skipping = 0;  // bytes an edit replaced, still to come
-  auto failed_write = [&] { return copy_failure{false, out.status().error()}; };
-  for (;;) {
-    result<std::size_t> got = route.read(block.get(), block_size);
-    if (!got.ok()) {
-      out.flush();  // what was read is written, as far as it goes
-      return copy_failure{true, got.error()};
-    }
-    if (*got == 0) break;
-    const char* begin = block.get();
-    const char* end = begin + *got;
-    // The block is taken in pieces at the places where the train ahead's keys are due and
-    // where an edit begins.
-    while (begin < end && !scan.ended) {
-      if (skipping > 0) {
-        std::size_t passed = static_cast<std::size_t>(
-            std::min<std::uint64_t>(skipping, static_cast<std::uint64_t>(end - begin)));
-        begin += passed;
-        scan.block_offset += passed;
-        skipping -= passed;
-        continue;
-      }
-      const auto left = static_cast<std::uint64_t>(end - begin);
-      std::uint64_t cut = left;
-      bool at_addition = scan.addition_waiting && addition.at - scan.block_offset < cut;
-      if (at_addition) cut = addition.at - scan.block_offset;
-      bool at_edit = next_edit < edits.edits.size() &&
-                     edits.edits[next_edit].offset - scan.block_offset < cut;
-      if (at_edit) {
-        cut = edits.edits[next_edit].offset - scan.block_offset;
-        at_addition = false;
-      }
-      const char* place = begin + cut;
-      // The output refers into the block, which the next read overwrites.
-      if (!rewrite_block(scan, begin, place, lines, out) || !out.release()) return failed_write();
-      scan.block_offset += cut;
-      begin = place;
-      if (scan.ended) break;
-      if (at_addition) {
-        scan.addition_waiting = false;
-        scan.addition_due = true;
-      } else if (at_edit) {
-        const text_edit& edit = edits.edits[next_edit++];
-        if (scan.part != line_part::replaced && !out.put(edit.text)) return failed_write();
-        skipping = edit.length;
+    if (adding()) {
+      if (addition.make_section) lines_.addition = "[Train]" + std::string(kLineEnd);
+      for (std::size_t k = 0; k < kKeys.size(); ++k) {
+        if (addition.keys[k]) lines_.addition += lines_.replacements[k];
       }
     }
-    if (!out.release()) return failed_write();
-    if (scan.ended) break;  // nothing after a Ctrl-Z is read
+    scan_.addition_waiting = adding();
+    scan_.keep_description = edits.description_ends;
+    scan_.description_end = edits.description_end;
   }
-  if (!finish_last_line(scan, lines, out)) {
-    return copy_failure{false, out.status().error()};
+
+  result<> copy(std::uint64_t offset, const char* begin, const char* end,
+                block_output& out) override;
+  result<> finish(block_output& out) override;
+
+  route_findings findings() && {
+    if (adding()) {
+      scan_.findings.added = addition_.keys;
+      scan_.findings.train_section_made = addition_.make_section;
+    }
+    return std::move(scan_.findings);
   }
-  if ((scan.addition_waiting || scan.addition_due) && !out.put(lines.addition)) {
-    return copy_failure{false, out.status().error()};
+
+ private:
+  bool adding() const { return addition_.keys != key_set{}; }
+
+  const train_addition& addition_;
+  const route_edits& edits_;
+  written_lines lines_;
+  scan_state scan_;
+  std::size_t next_edit_ = 0;
+  std::uint64_t skipping_ = 0;  // bytes an edit replaced, still to come
+};
+
+result<> rw_rules::copy(std::uint64_t offset, const char* begin, const char* end,
+                        block_output& out) {
+  scan_.block_offset = offset;
+  while (begin < end) {
+    if (skipping_ > 0) {
+      std::size_t passed = static_cast<std::size_t>(
+          std::min<std::uint64_t>(skipping_, static_cast<std::uint64_t>(end - begin)));
+      begin += passed;
+      scan_.block_offset += passed;
+      skipping_ -= passed;
+      continue;
+    }
+    const auto left = static_cast<std::uint64_t>(end - begin);
+    std::uint64_t cut = left;
+    bool at_addition = scan_.addition_waiting && addition_.at - scan_.block_offset < cut;
+    if (at_addition) cut = addition_.at - scan_.block_offset;
+    bool at_edit = next_edit_ < edits_.edits.size() &&
+                   edits_.edits[next_edit_].offset - scan_.block_offset < cut;
+    if (at_edit) {
+      cut = edits_.edits[next_edit_].offset - scan_.block_offset;
+      at_addition = false;
+    }
+    const char* place = begin + cut;
+    TRY(rewrite_block(scan_, begin, place, lines_, out));
+    // The output refers into the block, and the lines held back may take the other buffer.
+    TRY(out.flush());
+    scan_.block_offset += cut;
+    begin = place;
+    if (at_addition) {
+      scan_.addition_waiting = false;
+      scan_.addition_due = true;
+    } else if (at_edit) {
+      const text_edit& edit = edits_.edits[next_edit_++];
+      if (scan_.part != line_part::replaced) TRY(out.put(edit.text));
+      skipping_ = edit.length;
+    }
   }
-  if (!out.flush()) return copy_failure{false, out.status().error()};
-  if (adding) {
-    scan.findings.added = addition.keys;
-    scan.findings.train_section_made = addition.make_section;
-  }
-  return std::move(scan.findings);
+  return {};
+}
+
+result<> rw_rules::finish(block_output& out) {
+  TRY(finish_last_line(scan_, lines_, out));
+  if (scan_.addition_waiting || scan_.addition_due) TRY(out.put(lines_.addition));
+  return {};
 }
 
 }  // namespace
 
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    std::size_t block_size) {
-  return copy_route(route, output, values, train_addition{}, route_edits{}, block_size);
+result<route_findings, copy_failure> rewrite_rw_route(
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const train_addition& addition, const route_edits& edits, std::string_view last_lines,
+    std::size_t block_size) {
+  rw_rules rules(values, addition, edits);
+  TRY(copy_route(route, encoding, output, rules, block_size, 0, last_lines));
+  return std::move(rules).findings();
 }
-
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    const train_addition& addition,
-                                                    std::size_t block_size) {
-  return copy_route(route, output, values, addition, route_edits{}, block_size);
-}
-
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    const train_addition& addition,
-                                                    const route_edits& edits,
-                                                    std::size_t block_size) {
-  return copy_route(route, output, values, addition, edits, block_size);
-}
-
 
 }  // namespace trackdice

@@ -14,18 +14,10 @@
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
 #include "io/text_edit.h"
+#include "io/utf8_source.h"
+#include "route_copy/route_copy.h"
 
 namespace trackdice {
-
-// Large enough that a copy costs one read and one write per block, small enough that a
-// route of any size or line length is copied in well under a few MiB.
-inline constexpr std::size_t kRewriteBlockSize = 256 * 1024;
-
-// Writes end on multiples of this in the file (the bytes after the last one wait for the
-// next block): a write that starts or ends inside a page costs the system more, and writes
-// aligned to 64 KiB let it keep the file in larger pieces of memory. Larger units would
-// cost more in bytes held back and copied.
-inline constexpr std::size_t kWriteUnit = 64 * 1024;
 
 // Lookalikes past this many are counted, not kept.
 inline constexpr std::size_t kLookalikesKept = 5;
@@ -46,15 +38,15 @@ struct route_findings {
   key_set replaced{};                      // some line began with the key and was replaced
   std::vector<lookalike_line> lookalikes;  // the first kLookalikesKept, in route order
   std::size_t lookalike_count = 0;         // all of them
-  bool gravity_kept = false;   // a [Route] AccelerationDueToGravity line, copied as it is
-  bool run_interval = false;   // a [Route] RunInterval line: a train ahead, left as it is
-  key_set added{};  // keys written in, as rewrite_stream was asked to
+  bool gravity_kept = false;  // a [Route] AccelerationDueToGravity line, copied as it is
+  bool run_interval = false;  // a [Route] RunInterval line: a train ahead, left as it is
+  key_set added{};            // keys written in, as the copy was asked to
   bool train_section_made = false;
 
   bool operator==(const route_findings&) const = default;
 };
 
-// What rewrite_stream is asked to write into the route besides the line rules.
+// What the copy is asked to write into the route besides the line rules.
 struct train_addition {
   key_set keys{};             // in kKeys order, each as a replaced line is written
   bool make_section = false;  // "[Train]" goes first
@@ -72,22 +64,27 @@ struct route_edits {
   std::vector<text_edit> edits;
 };
 
-// Copies route to output, block_size bytes at a time in and out (block_size >= 1), in the
-// text convention: every line end written is CR LF, a last line without one gets one, and
-// reading stops at a Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes
-// what the user may want to know on the way, at no cost to the copy. With keys in
-// `addition`, writes them in where it says.
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    std::size_t block_size = kRewriteBlockSize);
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    const train_addition& addition,
-                                                    std::size_t block_size = kRewriteBlockSize);
-result<route_findings, copy_failure> rewrite_stream(byte_source& route, byte_sink& output,
-                                                    const traffic_parameters& values,
-                                                    const train_addition& addition,
-                                                    const route_edits& edits,
-                                                    std::size_t block_size = kRewriteBlockSize);
+// Copies route, whose text is in encoding, to output in the same encoding (route_copy):
+// every line end written is CR LF, a last line without one gets one, and reading stops at a
+// Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes what the user may
+// want to know on the way, at no cost to the copy. With keys in `addition`, writes them in
+// where it says; last_lines go at the very end.
+result<route_findings, copy_failure> rewrite_rw_route(
+    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
+    const train_addition& addition = {}, const route_edits& edits = {},
+    std::string_view last_lines = {}, std::size_t block_size = kCopyBlockSize);
+
+// The same for a route of bytes, as the tests and fuzz targets read it.
+inline result<route_findings, copy_failure> rewrite_stream(
+    byte_source& route, byte_sink& output, const traffic_parameters& values,
+    std::size_t block_size = kCopyBlockSize) {
+  return rewrite_rw_route(route, text_encoding::bytes, output, values, {}, {}, {}, block_size);
+}
+inline result<route_findings, copy_failure> rewrite_stream(
+    byte_source& route, byte_sink& output, const traffic_parameters& values,
+    const train_addition& addition, std::size_t block_size = kCopyBlockSize) {
+  return rewrite_rw_route(route, text_encoding::bytes, output, values, addition, {}, {},
+                          block_size);
+}
 
 }  // namespace trackdice

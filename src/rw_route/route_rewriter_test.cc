@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_stream.h"
 #include "rw_route/line_scan.h"
+#include "testing/memory_stream.h"
+#include "testing/utf16_text.h"
 
 namespace trackdice {
 namespace {
@@ -21,7 +22,7 @@ using namespace std::string_literals;
 const traffic_parameters kValues{68, 11, 272};
 
 // Block sizes that put block edges inside keys, line ends and CR LF pairs.
-const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kRewriteBlockSize};
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCopyBlockSize};
 
 std::string rewritten(const std::string& route, std::size_t block_size,
                       const traffic_parameters& values = kValues) {
@@ -70,7 +71,7 @@ TEST(RewriteLine, WritesTheAccelerationInTenths) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.tenths);
-    EXPECT_EQ(rewritten("Acceleration=3\r\n", kRewriteBlockSize, {60, r.tenths, 100}),
+    EXPECT_EQ(rewritten("Acceleration=3\r\n", kCopyBlockSize, {60, r.tenths, 100}),
               r.written + "\r\n"s);
   }
 }
@@ -291,6 +292,19 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
        {{0, 2}, {11, 2}, {23, 2}, {35, 2}, {59, 2}},
        6},
       {"after a ctrl-z nothing counts", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
+      // The simulator reads the train ahead's keys in [Train] only: look-alikes elsewhere
+      // are no news, but the line rules apply everywhere, and a section line indented or
+      // not is still found.
+      {"look-alikes outside [Train] are not noted",
+       "[Railway]\r\ninterval=1\r\n velocity=2\r\nVelocity=3\r\n  [train]\r\nINTERVAL=4\r\n",
+       {true, false, false},
+       {{59, 2}},
+       1},
+      {"look-alikes after [Train] ends are not noted",
+       "[Train]\nvelocity=1\n[Railway]\nvelocity=2\nAcc=1\n[Train]\n acceleration=3\n",
+       {false, false, false},
+       {{8, 0}, {54, 1}},
+       2},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -310,47 +324,40 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
   }
 }
 
-TEST(RewriteStream, WritesInFewWritesThatEndOnWholeUnits) {
+TEST(RewriteStream, WritesEveryLineOfARouteManyBlocksLong) {
   struct row {
     const char* name;
     std::string line;
+    std::string written;
     std::size_t block_size;
   };
-  // Short lines are gathered, not written one by one; long ones are not split up. Lines
-  // keep their length, gain a CR, or shrink to the replacement, and still every write but
-  // the last ends on a whole unit (a whole block, where blocks are smaller than a unit).
+  // Lines keep their length, gain a CR, or shrink to the replacement, short or long, in
+  // blocks smaller than a write unit and in whole ones.
   const std::vector<row> rows = {
-      {"short lf lines", "Rail(1)=0\n", 4096},
-      {"short crlf lines", "Rail(1)=0\r\n", 4096},
-      {"key lines", "Velocity=1\r\nRail=2\n", 4096},
-      {"long lines", std::string(10000, 'x') + "\n", 4096},
-      {"crlf lines, whole blocks", "Rail(1)=0\r\n", kRewriteBlockSize},
-      {"lf lines, whole blocks", "Rail(1)=0\n", kRewriteBlockSize},
+      {"short lf lines", "Rail(1)=0\n", "Rail(1)=0\r\n", 4096},
+      {"short crlf lines", "Rail(1)=0\r\n", "Rail(1)=0\r\n", 4096},
+      {"key lines", "Velocity=1\r\nRail=2\n", "Velocity=68\r\nRail=2\r\n", 4096},
+      {"long lines", std::string(10000, 'x') + "\n", std::string(10000, 'x') + "\r\n", 4096},
+      {"crlf lines, whole blocks", "Rail(1)=0\r\n", "Rail(1)=0\r\n", kCopyBlockSize},
+      {"lf lines, whole blocks", "Rail(1)=0\n", "Rail(1)=0\r\n", kCopyBlockSize},
       {"shrinking key lines, whole blocks", "[Train]\r\nVelocity=1000000000000000000000\r\n",
-       kRewriteBlockSize},
+       "[Train]\r\nVelocity=68\r\n", kCopyBlockSize},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     std::string route;
-    while (route.size() < 3 * std::max<std::size_t>(r.block_size, 100000)) route += r.line;
-    memory_source source(route);
-    memory_sink sink;
-    ASSERT_TRUE(rewrite_stream(source, sink, kValues, r.block_size).ok());
-    EXPECT_LE(sink.writes(), (route.size() + r.block_size - 1) / r.block_size + 1);
-    const std::vector<std::size_t>& sizes = sink.write_sizes();
-    ASSERT_GE(sizes.size(), 2u);
-    const std::size_t unit = std::min(kWriteUnit, r.block_size);
-    std::size_t total = 0;
-    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-      total += sizes[i];
-      EXPECT_EQ(total % unit, 0u) << "after write " << i;
+    std::string written;
+    while (route.size() < 3 * std::max<std::size_t>(r.block_size, 100000)) {
+      route += r.line;
+      written += r.written;
     }
+    EXPECT_EQ(rewritten(route, r.block_size), written);
   }
 }
 
 TEST(RewriteStream, ReportsAFailedWriteWhereverItHappens) {
   std::string route = "[Train]\r\nVelocity=1\r\nRail=2\nlast";
-  const std::size_t full_size = rewritten(route, kRewriteBlockSize).size();
+  const std::size_t full_size = rewritten(route, kCopyBlockSize).size();
   for (std::size_t block_size : kBlockSizes) {
     for (std::size_t capacity = 0; capacity < full_size; ++capacity) {
       SCOPED_TRACE(std::to_string(block_size) + " bytes a block, disk full after " +
@@ -472,6 +479,76 @@ TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
       EXPECT_EQ(sink.text(), written) << route << " in blocks of " << block_size;
     }
   }
+}
+
+std::string rewritten_text(const std::string& route, text_encoding encoding) {
+  memory_source source(route, 1000);
+  memory_sink sink;
+  EXPECT_TRUE(rewrite_rw_route(source, encoding, sink, kValues).ok());
+  return sink.text();
+}
+
+TEST(RewriteRwRoute, WritesAUtf16RouteBackInItsOwnEncoding) {
+  const std::u16string route =
+      u"; \u6771\u6D77\u9053 \U0001D11E\n[Train]\nVelocity=45\r\nvelocity=1\nAcceleration=0.5\n"
+      u"Interval=120\n\u0000x\x1A"
+      u"after";
+  const std::u16string written =
+      u"; \u6771\u6D77\u9053 \U0001D11E\r\n[Train]\r\nVelocity=68\r\nvelocity=1\r\n"
+      u"Acceleration=1.1\r\nInterval=272\r\n\u0000x\r\n";
+  for (bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little endian" : "big endian");
+    text_encoding encoding = little ? text_encoding::utf16_little : text_encoding::utf16_big;
+    EXPECT_EQ(rewritten_text(utf16_text(route, little), encoding), utf16_text(written, little));
+  }
+}
+
+TEST(RewriteRwRoute, RewritesAnyOtherRouteAsItsBytes) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string written;
+  };
+  const std::vector<row> rows = {
+      {"plain", "Velocity=1\nInterval=2", "Velocity=68\r\nInterval=272\r\n"},
+      // The mark stays in front of the first line, which then begins with no key.
+      {"utf-8 mark", "\xEF\xBB\xBFVelocity=1\nVelocity=2\n",
+       "\xEF\xBB\xBFVelocity=1\r\nVelocity=68\r\n"},
+      {"utf-16 bytes without a mark", std::string("V\0\n\0", 4), std::string("V\0\r\n\0\r\n", 7)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(rewritten_text(r.route, text_encoding::bytes), r.written);
+  }
+}
+
+TEST(RewriteRwRoute, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrite) {
+  const std::string route = utf16_text(u"Velocity=1\n" + std::u16string(1, u'\xD800') + u"x", true);
+  memory_source source(route);
+  memory_sink sink;
+  EXPECT_EQ(rewrite_rw_route(source, text_encoding::utf16_little, sink, kValues),
+            (copy_failure{true, make_error_code(tool_error::lone_surrogate)}));
+  const std::string valid = utf16_text(u"Velocity=1\n", true);
+  memory_sink full(5);
+  memory_source again(valid);
+  EXPECT_EQ(rewrite_rw_route(again, text_encoding::utf16_little, full, kValues),
+            (copy_failure{false, errno_code(ENOSPC)}));
+}
+
+TEST(RewriteRwRoute, WritesATrainAheadAtItsPlaceInTheText) {
+  // The place is one in the decoded text, which a UTF-16 route's bytes are twice as long as:
+  // in front of "[Railway]", 29 characters in.
+  const std::string route =
+      utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
+  const train_addition addition{{true, true, true}, false, 29};
+  memory_source again(route);
+  memory_sink sink;
+  result<route_findings, copy_failure> copied =
+      rewrite_rw_route(again, text_encoding::utf16_little, sink, kValues, addition);
+  ASSERT_TRUE(copied.ok());
+  EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
+                                    u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
+                                    true));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "rw_route/route_text.h"
+#include "route_copy/route_text.h"
 
 #include <memory>
 
-#include "io/utf16_sink.h"
+#include "route_copy/route_copy.h"
 
 namespace trackdice {
 
@@ -15,8 +15,8 @@ result<text_encoding> check_route_encoding(byte_source& route) {
   // the copy's to report.
   if (!got.ok() && got.error() == make_error_code(tool_error::utf32_text)) return got.error();
   if (text.encoding() == text_encoding::bytes) return {text_encoding::bytes};
-  auto block = std::make_unique_for_overwrite<char[]>(kRewriteBlockSize);
-  while (got.ok() && *got > 0) got = text.read(block.get(), kRewriteBlockSize);
+  auto block = std::make_unique_for_overwrite<char[]>(kCopyBlockSize);
+  while (got.ok() && *got > 0) got = text.read(block.get(), kCopyBlockSize);
   if (!got.ok()) return got.error();
   return {text.encoding()};
 }
@@ -27,21 +27,6 @@ route_text_source::route_text_source(byte_source& route, text_encoding encoding)
 
 result<std::size_t> route_text_source::read(char* data, std::size_t size) {
   return decoded_ ? decoded_->read(data, size) : route_.read(data, size);
-}
-
-result<route_findings, copy_failure> rewrite_route_text(byte_source& route, text_encoding encoding,
-                                                        byte_sink& output,
-                                                        const traffic_parameters& values,
-                                                        const train_addition& addition) {
-  if (encoding == text_encoding::bytes) return rewrite_stream(route, output, values, addition);
-  utf8_source text(route, utf16_faults::refused);
-  utf16_sink encoded(output, encoding);
-  result<route_findings, copy_failure> copied = rewrite_stream(text, encoded, values, addition);
-  if (!copied.ok()) return copied;
-  if (result<> finished = encoded.finish(); !finished.ok()) {
-    return copy_failure{false, finished.error()};
-  }
-  return copied;
 }
 
 }  // namespace trackdice
