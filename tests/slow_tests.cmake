@@ -5,8 +5,6 @@
 set_tests_properties(
   # Reads and writes three routes of 512 MiB.
   EndToEnd.PeakMemoryStaysSmallOnAHalfGibibyteLine
-  # 20,000 random texts for every width of the scan.
-  FindLoud.AgreesWithTheBytewiseSearch
   # 20,000 seeds for each answer.
   AskTrafficParameters.EachAnswerDrawsFromItsRange
   PROPERTIES LABELS slow)
