@@ -75,7 +75,6 @@ run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream
   ctrl_z_watch watched(*files.route, files.encoding);
   result<copy_notes, copy_failure> copied = copy(watched, files.encoding, output.value()->sink());
   result<ctrl_z_tail> tail = copied.ok() ? watched.finish() : ctrl_z_tail{};
-  files.route.reset();
   if (!copied.ok() && copied.error().reading) {
     return report_unreadable_route(out, files.route_name, copied.error().error);
   }
@@ -88,7 +87,7 @@ run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream
   write_line(out, "File complete: run BVE with " + shown_text(files.output_name) +
                       " as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
-  (*copied)(notes);
+  (*copied)(notes, *files.route);
   if (std::string note = ctrl_z_note(*tail, files.route_name, files.output_name); !note.empty()) {
     write_line(notes, note);
   }

@@ -42,8 +42,9 @@ bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_
 run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
                                 const std::error_code& error);
 
-// The notes a copy in one format leaves for after the completion lines.
-using copy_notes = std::function<void(std::ostream& notes)>;
+// The notes a copy in one format leaves for after the completion lines; they may read the
+// route again, from the file the run opened.
+using copy_notes = std::function<void(std::ostream& notes, file_source& route)>;
 
 // Copies the route, in its encoding, into the output.
 using route_copier = std::function<result<copy_notes, copy_failure>(

@@ -21,13 +21,12 @@
 namespace trackdice {
 namespace {
 
-// Hands the route's text, opened again from its start, to notes that read it.
+// Hands the route's text, read again from its start through the file the run opened, to
+// notes that quote its lines.
 template <typename write_with_text>
-void reread_for_notes(const std::string& route_name, text_encoding encoding,
-                      const write_with_text& write) {
-  result<std::unique_ptr<file_source>> again = open_source(route_name);
-  if (!again.ok()) return;  // the notes are a help; they do without
-  route_text_source text(**again, encoding);
+void reread_for_notes(file_source& route, text_encoding encoding, const write_with_text& write) {
+  if (!route.rewind().ok()) return;  // the notes are a help; they do without
+  route_text_source text(route, encoding);
   write(text);
 }
 
@@ -188,7 +187,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
                            rw_train_addition(plan.survey, plan.plan), edits,
                            values_last(plan.survey) ? rw_values_last(plan) : std::string()));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan,
-                     found = std::move(found)](std::ostream& out) {
+                     found = std::move(found)](std::ostream& out, file_source& route) {
     // Keys written at the end are not missing, and a scripted train ahead takes none: the
     // note before the questions said so.
     if (plan.plan != train_plan::declined && plan.survey.pretrain.empty()) {
@@ -206,7 +205,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
     }
     write_shared_notes(out, name, kRwOutputFile, plan);
     if (found.lookalikes.empty()) return;
-    reread_for_notes(name, encoding,
+    reread_for_notes(route, encoding,
                      [&](byte_source& again) { write_lookalike_notes(out, name, again, found); });
   });
 }
@@ -222,7 +221,7 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
       TRY(rewrite_csv_route(copy.route, copy.encoding, copy.output, plan.values, plan.moved.edits,
                             csv_values_last(plan, last)));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
-                     found = std::move(found)](std::ostream& out) {
+                     found = std::move(found)](std::ostream& out, file_source& route) {
     if (plan.plan != train_plan::declined) {
       const bool scripted = !plan.survey.pretrain.empty();
       write_csv_route_notes(out, name, found, scripted ? std::array{true, true, true} : last);
@@ -239,7 +238,7 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
     }
     write_shared_notes(out, name, kCsvOutputFile, plan);
     if (found.left.empty()) return;
-    reread_for_notes(name, encoding,
+    reread_for_notes(route, encoding,
                      [&](byte_source& again) { write_left_notes(out, name, again, found); });
   });
 }
