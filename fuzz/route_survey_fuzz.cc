@@ -1,7 +1,7 @@
 // The look before the questions over any route text, RW and CSV: it must end, keep its
-// memory bounded, and report PreTrain points whose times stand in the route where it says,
-// with points and stations in track order. An included file is the same text again, so
-// that nesting is fuzzed too.
+// memory bounded, find the same in a route read in small pieces as read whole, and report
+// PreTrain points whose times stand in the route where it says, with points and stations
+// in track order. An included file is the same text again, so that nesting is fuzzed too.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -19,14 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const route_syntax syntax = (data[0] & 1) != 0 ? route_syntax::rw : route_syntax::csv;
   const std::string route(reinterpret_cast<const char*>(data) + 1, size - 1);
-  include_opener again = [&](const std::string&, const std::string& name,
-                             std::string& found_as) -> result<std::unique_ptr<byte_source>> {
-    found_as = name;
-    return std::unique_ptr<byte_source>(std::make_unique<memory_source>(route, 1 + size % 13));
+  // Read in a few bytes at a time, and whole: the lines that lie whole in a read are passed
+  // over as a block, the others one at a time, and the two must agree.
+  auto survey_in_reads = [&](std::size_t route_read, std::size_t include_read) {
+    include_opener again = [&](const std::string&, const std::string& name,
+                               std::string& found_as) -> result<std::unique_ptr<byte_source>> {
+      found_as = name;
+      return std::unique_ptr<byte_source>(std::make_unique<memory_source>(route, include_read));
+    };
+    memory_source source(route, route_read);
+    return survey_route(source, "r", syntax, again);
   };
-  memory_source source(route, 1 + size % 7);
-  result<route_survey> survey = survey_route(source, "r", syntax, again);
+  result<route_survey> survey = survey_in_reads(1 + size % 7, 1 + size % 13);
   if (!survey.ok()) std::abort();
+  result<route_survey> whole = survey_in_reads(route.size() + 1, route.size() + 1);
+  if (!whole.ok() || *whole != *survey) std::abort();
   for (const pretrain_point& point : survey->pretrain) {
     if (!point.in_route) continue;
     if (point.offset > route.size() ||

@@ -8,12 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "csv_route/csv_expression.h"
 #include "base/ascii.h"
+#include "csv_route/csv_expression.h"
 #include "io/text_lines.h"
 
 namespace trackdice {
@@ -113,6 +109,9 @@ std::optional<double> position_of(std::string_view text, const std::vector<doubl
 // Arguments as the simulator separates them: at ';', and in RW at ',' too.
 std::vector<std::string_view> arguments_of(std::string_view sequence, route_syntax syntax) {
   std::vector<std::string_view> arguments;
+  // One allocation for a station's dozen arguments, not one per doubling.
+  arguments.reserve(static_cast<std::size_t>(std::count(sequence.begin(), sequence.end(), ';')) +
+                    1);
   std::size_t from = 0;
   int level = 0;  // a directive's own arguments, as in $Rnd(30;60), are one value
   for (std::size_t i = 0; i <= sequence.size(); ++i) {
@@ -165,7 +164,8 @@ struct reading {
   // ahead's commands and the units are written without their prefix; elsewhere a line is
   // read whole only where it may hold a name the look wants.
   bool every_line = false;
-  std::string position = "0";  // the last track position's text
+  std::string position = "0";       // the last track position's text
+  std::size_t positions_taken = 0;  // how often it was set
   std::vector<double> units = {1.0};
   std::vector<point_seen> points;
   std::vector<station_seen> stations;
@@ -245,6 +245,12 @@ void note_section(reading& all, const file_reading& file, std::string_view name,
   if (section == "train") all.survey.train_section = true;
 }
 
+// The bytes a track position is written with, blanks between its parts included.
+constexpr bool in_position(char c) {
+  return is_ascii_digit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' ||
+         c == ':' || is_white_space_within_line(c);
+}
+
 // Whether text reads as a track position, the whole expression: the simulator's numbers,
 // with ':' between parts in several units. Most are whole numbers, read here at once.
 std::optional<double> position_in(std::string_view text, const std::vector<double>& units) {
@@ -255,11 +261,7 @@ std::optional<double> position_in(std::string_view text, const std::vector<doubl
     ++digit;
   }
   if (!is_ascii_digit(text[digit])) return std::nullopt;
-  auto numeric = [](char c) {
-    return is_ascii_digit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' ||
-           c == ':' || is_white_space_within_line(c);
-  };
-  auto other = std::find_if_not(text.begin(), text.end(), numeric);
+  auto other = std::find_if_not(text.begin(), text.end(), in_position);
   if (other != text.end()) return std::nullopt;
   if (std::all_of(text.begin(), text.end(), is_ascii_digit) && text.size() < 16) {
     double whole = 0;
@@ -284,6 +286,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   }
   if ((!rw || all.with == "track") && position_in(text, all.units)) {
     all.position.assign(text);
+    ++all.positions_taken;
     return;
   }
   // The name, as far as a blank, "(" or, in an RW section, "=": the longest looked for is
@@ -322,6 +325,11 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   if (length == buffer.size()) return;
   command what = command_of({buffer.data(), length});
   if (what == command::other) return;
+  // A station past those kept is not read at all.
+  if (what == command::station && all.stations.size() >= kTimetableKept) {
+    all.timetable_too_long = true;
+    return;
+  }
   // An RW line's "=" reads as a blank; what follows it stays where it was.
   const std::string_view written = text;  // as the route holds it, for the times edited
   std::string converted;
@@ -382,10 +390,6 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
       return;
     }
     case command::station: {
-      if (all.stations.size() >= kTimetableKept) {
-        all.timetable_too_long = true;
-        return;
-      }
       timed_station station;
       if (arguments.size() >= 2) station.arrival = station_time(arguments[1]);
       if (arguments.size() >= 3) station.departure = station_time(arguments[2]);
@@ -511,50 +515,55 @@ constexpr std::array<trigger, 256> kTriggers = [] {
   return table;
 }();
 
-// Every line of a route is looked at: 16 bytes at a time this costs a fraction of the
-// bytewise loop (about a third of the whole look's instructions on a CSV route).
+// A GCC and Clang vector of 16 bytes, which compiles to SSE2 on x86 and to NEON on ARM.
+using byte_lanes = signed char __attribute__((vector_size(16)));
+
+byte_lanes lanes_at(const char* p) {
+  byte_lanes lanes;
+  std::memcpy(&lanes, p, sizeof lanes);
+  return lanes;
+}
+
+bool any_lane(byte_lanes lanes) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, &lanes, sizeof low);
+  std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
+  return (low | high) != 0;
+}
+
+// Whether a trigger begins in the 16 bytes at p; p[16] and p[17] are read too. A letter's
+// case bit set makes it lower case, and makes no other byte a lower-case letter.
+bool trigger_in_16(const char* p) {
+  const byte_lanes here = lanes_at(p);
+  const byte_lanes a = here | 0x20;
+  const byte_lanes b = lanes_at(p + 1) | 0x20;
+  const byte_lanes c = lanes_at(p + 2) | 0x20;
+  auto triple = [&](char x, char y, char z) { return (a == x) & (b == y) & (c == z); };
+  return any_lane((here == '$') | (here == '[') | triple('i', 't', 'h') | triple('a', 'i', 'n') |
+                  triple('o', 'u', 't') | triple('s', 't', 'a') | triple('u', 'n', 'i'));
+}
+
+// The first byte in [from, end) where a trigger begins that lies whole in it, or end. Most
+// of a route holds none: 16 bytes at a time, this takes 40% of the instructions of the loop
+// below alone, and the whole run 60 to 70% (callgrind, a 4 MiB route of either syntax).
+const char* next_trigger(const char* from, const char* end) {
+  const char* p = from;
+  while (end - p >= 18 && !trigger_in_16(p)) p += 16;
+  for (; p < end; ++p) {
+    const trigger& t = kTriggers[static_cast<unsigned char>(*p)];
+    if (t.alone) return p;
+    if (t.second != 0 && end - p > 2 && ascii_lower(p[1]) == t.second &&
+        ascii_lower(p[2]) == t.third) {
+      return p;
+    }
+  }
+  return end;
+}
+
 bool may_hold_command(std::string_view line) {
-#if defined(__SSE2__)
-  auto eq = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  auto triple = [&](__m128i a, __m128i b, __m128i c, char x, char y, char z) {
-    return _mm_and_si128(_mm_and_si128(eq(a, x), eq(b, y)), eq(c, z));
-  };
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  // Whether a trigger begins in the 16 bytes at p; p[16] and p[17] are read too.
-  auto hit_at = [&](const char* p) {
-    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i a = _mm_or_si128(here, case_bit);
-    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), case_bit);
-    __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), case_bit);
-    __m128i hit = _mm_or_si128(eq(here, '$'), eq(here, '['));
-    hit = _mm_or_si128(hit, triple(a, b, c, 'i', 't', 'h'));
-    hit = _mm_or_si128(hit, triple(a, b, c, 'a', 'i', 'n'));
-    hit = _mm_or_si128(hit, triple(a, b, c, 'o', 'u', 't'));
-    hit = _mm_or_si128(hit, triple(a, b, c, 's', 't', 'a'));
-    hit = _mm_or_si128(hit, triple(a, b, c, 'u', 'n', 'i'));
-    return _mm_movemask_epi8(hit) != 0;
-  };
-  const char* p = line.data();
-  const char* end = p + line.size();
-  if (end - p >= 18) {
-    for (; end - p >= 18; p += 16) {
-      if (hit_at(p)) return true;
-    }
-    // The last 18 bytes again, which hold the rest; in the last two only a byte that is a
-    // trigger alone can begin one.
-    return hit_at(end - 18) || kTriggers[static_cast<unsigned char>(end[-2])].alone ||
-           kTriggers[static_cast<unsigned char>(end[-1])].alone;
-  }
-#endif
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const trigger& t = kTriggers[static_cast<unsigned char>(line[i])];
-    if (t.alone) return true;
-    if (t.second != 0 && i + 2 < line.size() && ascii_lower(line[i + 1]) == t.second &&
-        ascii_lower(line[i + 2]) == t.third) {
-      return true;
-    }
-  }
-  return false;
+  const char* end = line.data() + line.size();
+  return next_trigger(line.data(), end) != end;
 }
 
 // A line of commands that matter to no one but their track position: its first expression
@@ -563,7 +572,10 @@ void take_positions(reading& all, file_reading& file, std::string_view line, std
   const char separator = all.syntax == route_syntax::rw ? '@' : ',';
   std::size_t at = line.find(separator);
   std::string_view first = trimmed(line.substr(0, at));
-  if (!first.empty() && position_in(first, all.units)) all.position.assign(first);
+  if (!first.empty() && position_in(first, all.units)) {
+    all.position.assign(first);
+    ++all.positions_taken;
+  }
   // A number may follow a separator, after blanks, a sign and a point.
   auto number_follows = [&](std::size_t i) {
     while (i < line.size() && is_white_space_within_line(line[i])) ++i;
@@ -591,6 +603,41 @@ void look_at_line(reading& all, file_reading& file, std::string_view line, std::
 
 const char* find_in(const char* from, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+}
+
+constexpr bool is_line_end(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// Where the line that holds `at` begins: after the last CR or LF in [from, at), else from.
+const char* line_start(const char* from, const char* at) {
+  while (at - from >= 16 && !any_lane((lanes_at(at - 16) == '\n') | (lanes_at(at - 16) == '\r'))) {
+    at -= 16;
+  }
+  while (at > from && !is_line_end(at[-1])) --at;
+  return at;
+}
+
+// Reads the quiet lines in [from, to), each ended by a CR or LF and none holding a trigger,
+// at `offset`. They matter only by the track position they leave, which is the last line's
+// that holds one: so they are read from the last back to that one, and the rest not at all.
+void take_quiet_lines(reading& all, file_reading& file, const char* from, const char* to,
+                      std::uint64_t offset) {
+  // Without a separator, a line is one expression, a position only where it ends as one.
+  const char separator = all.syntax == route_syntax::rw ? '@' : ',';
+  const bool separated = find_in(from, to, separator) != nullptr;
+  while (to > from) {
+    const char* start = line_start(from, to - 1);
+    if (!separated && (start == to - 1 || !in_position(to[-2]))) {
+      to = start;
+      continue;
+    }
+    const std::size_t taken = all.positions_taken;
+    take_positions(all, file, std::string_view(start, static_cast<std::size_t>(to - 1 - start)),
+                   offset + static_cast<std::uint64_t>(start - from));
+    if (all.positions_taken != taken) return;
+    to = start;
+  }
 }
 
 // The end of the line from `from`: the first LF, CR or Ctrl-Z, or end.
@@ -631,7 +678,19 @@ result<> read_file(reading& all, const file_reading& start, byte_source& source)
     if (*got == 0) break;
     const char* p = block.data();
     const char* end = p + *got;
+    const char* ctrl_z = find_in(p, end, kCtrlZ);
+    const char* text_end = ctrl_z != nullptr ? ctrl_z : end;
     while (p < end) {
+      // Lines that lie whole in the block and hold no trigger go by at once, up to the line
+      // of the next trigger, or to the last line, which may go on in the next block.
+      if (held.empty() && !held_too_long && line_offset != 0 && !file.description &&
+          !all.every_line) {
+        const char* quiet_end = line_start(p, next_trigger(p, text_end));
+        take_quiet_lines(all, file, p, quiet_end, offset);
+        offset += static_cast<std::uint64_t>(quiet_end - p);
+        line_offset = offset;
+        p = quiet_end;
+      }
       const char* stop = line_stop(p, end);
       auto size = static_cast<std::size_t>(stop - p);
       offset += size;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "dice/lead_timetable.h"
 #include "io/byte_stream.h"
-#include "base/result.h"
 
 namespace trackdice {
 
@@ -41,6 +41,7 @@ struct pretrain_point {
   bool in_route = false;     // in the route's own text, not in a file it takes in
   std::uint64_t offset = 0;  // where the time's text stands in the route's text
   std::string text;          // the time as written
+  bool operator==(const pretrain_point&) const = default;
 };
 
 struct route_survey {
@@ -61,11 +62,13 @@ struct route_survey {
   std::vector<timed_station> stations;        // in track order, those with a time
   bool timetable_too_long = false;            // more of either than are kept
   std::vector<std::string> missing_includes;  // as written, the first few
-  bool includes_left_unread = false;  // past kIncludeDepth or kIncludesRead
+  bool includes_left_unread = false;          // past kIncludeDepth or kIncludesRead
+  bool operator==(const route_survey&) const = default;
 };
 
 // Reads route (the route's text, named route_name) to its end or a Ctrl-Z. Memory stays
-// bounded: a line is looked at only as far as its first 64 KiB.
+// bounded: a line is looked at only as far as its first 64 KiB. The survey is the same
+// however the source splits the text into reads.
 result<route_survey> survey_route(byte_source& route, const std::string& route_name,
                                   route_syntax syntax, const include_opener& open_include);
 

@@ -160,12 +160,6 @@ TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
   }
 }
 
-}  // namespace
-}  // namespace trackdice
-
-namespace trackdice {
-namespace {
-
 TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOnes) {
   // Lines long and short, the command at every place in them, behind track commands that
   // matter to nothing but their positions.
@@ -189,6 +183,54 @@ TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOne
   route_survey survey = survey_of(rw, route_syntax::rw);
   ASSERT_EQ(survey.pretrain.size(), 1u);
   EXPECT_EQ(survey.pretrain[0].position, 200.0);
+}
+
+TEST(RouteSurvey, TakesTheLastPositionOfTheLinesWithoutCommands) {
+  // The lines between commands count only by the last track position among them, which
+  // the station after them is placed at; read whole or a byte at a time, the route gives
+  // the same survey.
+  struct row {
+    const char* name;
+    std::string route;
+    route_syntax syntax;
+    double station;  // where the one station stands
+  };
+  const auto rw = route_syntax::rw;
+  const auto csv = route_syntax::csv;
+  const std::string quiet(3000, '.');  // a line longer than a vector's width
+  const std::vector<row> rows = {
+      {"csv: the last line's", "With Track\r\n100,.Rail 1\r\n200,.Rail 2\r\n.Sta A;08.00\r\n", csv,
+       200},
+      {"csv: a line before lines without one",
+       "With Track\r\n100,.Rail 1\r\n300\r\n.Rail 2\r\n\r\n" + quiet +
+           "\r\n.Wall 1,.Dike 2\r\n.Sta A;08.00\r\n",
+       csv, 300},
+      {"csv: after a separator", "With Track\r\n100,.Rail 1,400,.Rail 2\r\n.Rail 3\n.Sta A;08.00\n",
+       csv, 400},
+      {"csv: LF and CR line ends", "With Track\n100\r200\r.Rail 1\n.Sta A;08.00\n", csv, 200},
+      {"csv: a position read with the units before a change",
+       "With Track\r\n100\r\n0:20,.Rail 1\r\nOptions.UnitOfLength 1000;20\r\n.Sta A;08.00\r\n", csv,
+       100 * 20},
+      {"csv: none", "With Track\r\n.Rail 1\r\n" + quiet + "\r\n.Sta A;08.00\r\n", csv, 0},
+      {"rw: the line before", "[Railway]\r\n100@rail(1)\r\n250\r\n@rail(2)\r\n@sta(A,08.00)\r\n",
+       rw, 250},
+      {"rw: after a separator",
+       "[Railway]\r\n100@rail(1)@350@rail(2)\r\n" + quiet + "\r\nrail(3)\r\n@sta(A,08.00)\r\n", rw,
+       350},
+      {"rw: a comma is no separator", "[Railway]\r\n100\r\n200,rail(1)\r\n@sta(A,08.00)\r\n", rw,
+       100},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    route_survey whole = survey_of(r.route, r.syntax);
+    ASSERT_EQ(whole.stations.size(), 1u);
+    EXPECT_EQ(whole.stations[0].position, r.station);
+    memory_source bytes(r.route, 1);
+    included_files none;
+    result<route_survey> by_bytes = survey_route(bytes, "r", r.syntax, none.opener());
+    ASSERT_TRUE(by_bytes.ok());
+    EXPECT_EQ(*by_bytes, whole);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct timed_station {
   double position = 0;
   std::int64_t arrival = -1;
   std::int64_t departure = -1;
+  bool operator==(const timed_station&) const = default;
 };
 
 // When the player is due at position: linear between the last station at or before it
