@@ -1,37 +1,15 @@
 #include "csv_route/csv_scan.h"
 
+#include "csv_route/byte_lanes.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace trackdice {
 namespace {
 
-// Sixteen bytes compared at once, in the vectors GCC and clang give every target (SSE2 on
-// x86-64, NEON on ARM): over a 32 MiB CSV route in memory the quiet lines are passed 10
-// times as fast as a byte at a time, which is most of the CSV copy's time.
-using lanes = char __attribute__((vector_size(16)));
-constexpr int kWidth = 16;
-
-lanes load(const char* at) {
-  lanes loaded;
-  std::memcpy(&loaded, at, sizeof loaded);
-  return loaded;
-}
-
-constexpr lanes splat(char c) {
-  return lanes{c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-}
-
-// The first lane of a comparison that matched, or kWidth.
-int first_match(lanes matched) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &matched, sizeof halves);
-  if ((halves[0] | halves[1]) == 0) return kWidth;
-  int lane = 0;
-  while (matched[lane] == 0) ++lane;
-  return lane;
-}
-
+// Over a 32 MiB CSV route in memory the quiet lines are passed 10 times as fast 16 bytes
+// at a time as a byte at a time, which is most of the CSV copy's time.
 constexpr char lowered(char c) {
   return static_cast<char>(c | 0x20);
 }
@@ -70,19 +48,19 @@ const char* find_loud(const char* from, const char* end, char before) {
   if (from == end) return end;
   if (loud_at(from, end, before)) return from;
   const char* p = from + 1;
-  const lanes case_bit = splat(0x20);
+  const byte_lanes case_bit = splat(0x20);
   // Each 16 bytes are read at p - 1 .. p + 17: the byte before for the CR, two after for
   // the triples.
-  for (; end - p >= kWidth + 2; p += kWidth) {
-    lanes here = load(p);
-    lanes a = here | case_bit;
-    lanes b = load(p + 1) | case_bit;
-    lanes c = load(p + 2) | case_bit;
-    lanes loud = (here == splat('$')) | ((here == splat('\n')) & (load(p - 1) != splat('\r'))) |
+  for (; end - p >= kLaneCount + 2; p += kLaneCount) {
+    byte_lanes here = lanes_at(p);
+    byte_lanes a = here | case_bit;
+    byte_lanes b = lanes_at(p + 1) | case_bit;
+    byte_lanes c = lanes_at(p + 2) | case_bit;
+    byte_lanes loud = (here == splat('$')) | ((here == splat('\n')) & (lanes_at(p - 1) != splat('\r'))) |
                  ((a == splat('i')) & (b == splat('t')) & (c == splat('h'))) |
                  ((a == splat('a')) & (b == splat('i')) & (c == splat('n'))) |
                  ((a == splat('o')) & (b == splat('u')) & (c == splat('t')));
-    if (int lane = first_match(loud); lane < kWidth) return p + lane;
+    if (int lane = first_lane(loud); lane < kLaneCount) return p + lane;
   }
   return find_loud_bytewise(p, end, p[-1]);
 }
@@ -106,11 +84,11 @@ const char* copy_lf_lines(const char* from, const char* end, char*& out, std::si
 
 const char* find_structure(const char* from, const char* end) {
   const char* p = from;
-  for (; end - p >= kWidth; p += kWidth) {
-    lanes here = load(p);
-    lanes found = (here == splat(',')) | (here == splat('(')) | (here == splat(')')) |
+  for (; end - p >= kLaneCount; p += kLaneCount) {
+    byte_lanes here = lanes_at(p);
+    byte_lanes found = (here == splat(',')) | (here == splat('(')) | (here == splat(')')) |
                   (here == splat('\n')) | (here == splat('\r'));
-    if (int lane = first_match(found); lane < kWidth) return p + lane;
+    if (int lane = first_lane(found); lane < kLaneCount) return p + lane;
   }
   return find_structure_bytewise(p, end);
 }

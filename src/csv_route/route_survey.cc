@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "csv_route/byte_lanes.h"
 #include "csv_route/csv_expression.h"
 #include "io/text_lines.h"
 
@@ -514,23 +515,6 @@ constexpr std::array<trigger, 256> kTriggers = [] {
   table[static_cast<unsigned char>('[')].alone = true;
   return table;
 }();
-
-// A GCC and Clang vector of 16 bytes, which compiles to SSE2 on x86 and to NEON on ARM.
-using byte_lanes = signed char __attribute__((vector_size(16)));
-
-byte_lanes lanes_at(const char* p) {
-  byte_lanes lanes;
-  std::memcpy(&lanes, p, sizeof lanes);
-  return lanes;
-}
-
-bool any_lane(byte_lanes lanes) {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  std::memcpy(&low, &lanes, sizeof low);
-  std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
-  return (low | high) != 0;
-}
 
 // Whether a trigger begins in the 16 bytes at p; p[16] and p[17] are read too. A letter's
 // case bit set makes it lower case, and makes no other byte a lower-case letter.
