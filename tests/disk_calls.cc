@@ -3,6 +3,9 @@
 // them. Each is asked for by the environment:
 //   TRACKDICE_SYNC_LOG=FILE     one line per flush or rename, appended to FILE: the call and
 //                               the base names of its files
+//   TRACKDICE_OPEN_LOG=FILE     one line per file opened by name (fopen), appended to FILE:
+//                               "fopen", its base name and its mode, so that a test counts
+//                               how often a run opens the route
 //   TRACKDICE_SYNC_FAILS        every flush fails with "No space left on device", as on a
 //                               full disk whose lack of room shows only then (a quota, a
 //                               network share)
@@ -59,8 +62,8 @@ bool is_directory(int fd) {
   return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-void log_call(const std::string& call) {
-  const char* log = std::getenv("TRACKDICE_SYNC_LOG");
+void log_call(const std::string& call, const char* log_variable = "TRACKDICE_SYNC_LOG") {
+  const char* log = std::getenv(log_variable);
   if (log == nullptr) return;
   int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
@@ -159,4 +162,14 @@ extern "C" ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offse
   hold_if_unfinished(fd);
   return next_definition<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64")(fd, data, size,
                                                                                      offset);
+}
+
+extern "C" FILE* fopen(const char* name, const char* mode) {
+  log_call("fopen " + base_name(name) + " " + mode, "TRACKDICE_OPEN_LOG");
+  return next_definition<FILE* (*)(const char*, const char*)>("fopen")(name, mode);
+}
+
+extern "C" FILE* fopen64(const char* name, const char* mode) {
+  log_call("fopen " + base_name(name) + " " + mode, "TRACKDICE_OPEN_LOG");
+  return next_definition<FILE* (*)(const char*, const char*)>("fopen64")(name, mode);
 }

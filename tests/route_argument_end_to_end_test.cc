@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/expected_dialogue.h"
+#include "testing/utf16_text.h"
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;
@@ -329,6 +330,65 @@ TEST(RouteArgumentEndToEnd, TheListsPathAndANamedRouteAgree) {
                                    : kQuestions + completion_for("../lines/random.rw"));
       EXPECT_EQ(read_file(written), r.rewritten);
     }
+  }
+}
+
+// The route is opened once a run, however much of it the run reads: the look before the
+// questions, the check of its encoding, the copy and the notes that quote its lines all
+// read the one open file. The same for the list.
+TEST(RouteArgumentEndToEnd, ARunOpensTheRouteAndTheListOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer must be the first library loaded";
+#endif
+  if (!tool_runs_natively()) GTEST_SKIP() << "the log library loads into Linux programs only";
+  struct row {
+    const char* name;
+    const char* file;
+    std::string route;
+    std::string input;  // after the seed's answers' place: a Yes to "Add one?" first
+    bool listed;
+  };
+  const std::vector<row> rows = {
+      {"RW, a look-alike line quoted in a note", "line.rw",
+       "[Train]\r\nvelocity=45\r\nInterval=120\r\n", kAnswers, false},
+      {"RW, asked whether to add a train", "line.rw", "[Railway]\r\n", "1 " + kAnswers, false},
+      {"RW in UTF-16", "line.rw", utf16_text(u"[Train]\r\nInterval=300\r\n", true), kAnswers,
+       false},
+      {"CSV", "line.csv", "With Train\r\n.Interval 300\r\n.Velocity 40\r\n", kAnswers, false},
+      {"CSV, asked whether to add a train", "line.csv", "Track.Rail 0\r\n", "1 " + kAnswers,
+       false},
+      {"RW from the list", "line.rw", "[Train]\r\nvelocity=45\r\nInterval=120\r\n",
+       "1 " + kAnswers, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    route_layout layout("lines", r.file, r.route);
+    scratch_directory log_dir;
+    run_options options;
+    options.arguments = {"--seed", kSeed};
+    if (r.listed) {
+      fs::remove(layout.here / "filelist.txt");
+      write_file(layout.here / "filelist.txt", std::string(r.file) + "\r\n");
+      write_file(layout.here / r.file, r.route);
+    } else {
+      options.arguments.push_back("../lines/" + std::string(r.file));
+    }
+    options.input = r.input;
+    options.environment = {{"LD_PRELOAD", TRACKDICE_DISK_CALLS_LIBRARY},
+                           {"TRACKDICE_OPEN_LOG", (log_dir.path / "log").string()}};
+    tool_run run = run_tool(layout.here, options);
+    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+    std::string log = read_file(log_dir.path / "log");
+    auto opened = [&](const std::string& name) {
+      std::size_t count = 0;
+      for (std::size_t at = log.find("fopen " + name + " "); at != std::string::npos;
+           at = log.find("fopen " + name + " ", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    EXPECT_EQ(opened(r.file), 1u) << log;
+    EXPECT_EQ(opened("filelist.txt"), r.listed ? 1u : 0u) << log;
   }
 }
 
