@@ -12,7 +12,8 @@ using trackdice::route_shape;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_route PATH MIB [lf|single-line|csv|csv-lf|csv-single-line]\n");
+    std::fprintf(stderr,
+                 "usage: make_route PATH MIB [lf|single-line|csv|csv-lf|csv-single-line]\n");
     return 2;
   }
   route_shape shape;

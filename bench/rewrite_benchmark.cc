@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "csv_route/csv_rewriter.h"
-#include "testing/memory_stream.h"
-#include "rw_route/route_rewriter.h"
 #include "route_maker.h"
+#include "rw_route/route_rewriter.h"
+#include "testing/memory_stream.h"
 
 namespace trackdice {
 namespace {

@@ -45,7 +45,7 @@ constexpr std::array<std::string_view, 12> kTrackLines = {
 };
 
 constexpr std::string_view kTrainWith[] = {
-    "With Train",      ".Folder sample-emu", ".Velocity 60",
+    "With Train",        ".Folder sample-emu", ".Velocity 60",
     ".Acceleration 0.8", ".Interval 120; 300", "With Track",
 };
 

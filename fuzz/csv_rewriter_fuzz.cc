@@ -39,15 +39,14 @@ int key_of(const std::string& full) {
 }
 
 bool unknown_under_with(const std::string& full) {
-  for (const char* suffix : {"?.velocity", "?.acceleration", "?.interval", "?.runinterval",
-                             "?.pretrain"}) {
+  for (const char* suffix :
+       {"?.velocity", "?.acceleration", "?.interval", "?.runinterval", "?.pretrain"}) {
     if (full == suffix) return true;
   }
   return false;
 }
 
-std::string rewrite_expression(const std::string& expression, std::string& with,
-                               reference& found) {
+std::string rewrite_expression(const std::string& expression, std::string& with, reference& found) {
   std::size_t first = expression.find_first_not_of(" \t\v\f");
   if (first == std::string::npos) return expression;
   const std::string lead = expression.substr(0, first);
@@ -57,8 +56,8 @@ std::string rewrite_expression(const std::string& expression, std::string& with,
   if (name.size() > 24) return expression;
   std::string full = (name[0] == '.' ? with : "") + lower(name);
   const int key = key_of(full);
-  const bool unknown = (full.find('$') != std::string::npos && full[0] != '$') ||
-                       unknown_under_with(full);
+  const bool unknown =
+      (full.find('$') != std::string::npos && full[0] != '$') || unknown_under_with(full);
   if (rest.size() > kHeldExpression) {
     if (key >= 0 || unknown) ++found.left;
     return expression;
@@ -141,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
   memory_source source(route, 1 + size % 5000);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, kValues, block_size);
+  result<csv_route_findings, copy_failure> copied =
+      rewrite_csv_stream(source, sink, kValues, block_size);
   if (!copied.ok()) std::abort();
   reference expected = plain_rewrite(route);
   if (sink.text() != expected.written) std::abort();

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "catalogue/route_list.h"
-#include "testing/memory_stream.h"
 #include "io/utf8_source.h"
 #include "plain_lines.h"
+#include "testing/memory_stream.h"
 
 using namespace trackdice;
 
@@ -38,7 +38,7 @@ std::vector<std::string> plain_candidates(const std::string& text) {
 bool plain_is_utf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80                 ? 1
+    std::size_t length = lead < 0x80                    ? 1
                          : lead >= 0xC2 && lead <= 0xDF ? 2
                          : lead >= 0xE0 && lead <= 0xEF ? 3
                          : lead >= 0xF0 && lead <= 0xF4 ? 4

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "testing/memory_stream.h"
 #include "io/utf16_sink.h"
 #include "io/utf8_source.h"
 #include "route_copy/route_text.h"
 #include "rw_route/route_rewriter.h"
+#include "testing/memory_stream.h"
 
 using namespace trackdice;
 
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A little-endian text that begins with U+0000 begins as a UTF-32 mark does, and is
   // refused as that.
   const bool looks_utf32 = little && body.size() >= 2 && body[0] == '\0' && body[1] == '\0';
-  std::error_code fault = looks_utf32 ? make_error_code(tool_error::utf32_text)
-                                      : plain_utf16_fault(body, little);
+  std::error_code fault =
+      looks_utf32 ? make_error_code(tool_error::utf32_text) : plain_utf16_fault(body, little);
   if (text.ok() != !fault || (!text.ok() && text.error() != fault)) std::abort();
   if (text.ok()) {
     if (source.encoding() != encoding) std::abort();

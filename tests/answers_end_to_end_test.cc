@@ -109,8 +109,8 @@ int run_in_shell(const fs::path& dir, const std::string& command, const std::str
   std::string shell;
   if (tool_is_windows_build()) {
     write_file(io.path / "repeat.cmd", "@" + command + "\r\n");
-    shell = "WINEPATH=" + single_quoted(windows_path(fs::path(words.back()).parent_path())) +
-            " " + words.front() + " cmd /c " + single_quoted(windows_path(io.path / "repeat.cmd"));
+    shell = "WINEPATH=" + single_quoted(windows_path(fs::path(words.back()).parent_path())) + " " +
+            words.front() + " cmd /c " + single_quoted(windows_path(io.path / "repeat.cmd"));
   } else {
     std::string tool;
     for (const std::string& word : words) tool += single_quoted(word) + " ";
@@ -137,14 +137,35 @@ TEST(AnswersEndToEnd, TheSeedNotesCommandRunAgainWritesTheSameFile) {
   const std::string no_train = "[Railway]\r\n0,Rail(1)\r\n";
   const std::vector<row> rows = {
       {"the list's path", "here", "line.rw", {}, false, "1 2 3 4\n", "random.rw"},
-      {"the list's path with --add-train", "here", "line.rw", {"--add-train"}, false,
-       "1 2 3 4\n", "random.rw"},
-      {"a route with --add-train", "my routes & more", "it's $1.rw", {"--add-train"}, true, "2 3 4\n",
+      {"the list's path with --add-train",
+       "here",
+       "line.rw",
+       {"--add-train"},
+       false,
+       "1 2 3 4\n",
        "random.rw"},
-      {"a CSV route beginning with a dash", "here", "-east.csv", {"--"}, true, "1 1 1\n",
+      {"a route with --add-train",
+       "my routes & more",
+       "it's $1.rw",
+       {"--add-train"},
+       true,
+       "2 3 4\n",
+       "random.rw"},
+      {"a CSV route beginning with a dash",
+       "here",
+       "-east.csv",
+       {"--"},
+       true,
+       "1 1 1\n",
        "random.csv"},
-      {"a name with an escape byte", "lines", "a\x1B[1m.rw", {}, true, "2 1 4 2\n",
-       "random.rw", true},
+      {"a name with an escape byte",
+       "lines",
+       "a\x1B[1m.rw",
+       {},
+       true,
+       "2 1 4 2\n",
+       "random.rw",
+       true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -274,8 +274,7 @@ TEST(EndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
          fs::remove(d / "south.rw");
          fs::create_symlink("/proc/self/mem", d / "south.rw");
        },
-       "2 1 1 1\n",
-       menu + "Route file \"south.rw\" cannot be read: Input/output error\r\n", 1,
+       "2 1 1 1\n", menu + "Route file \"south.rw\" cannot be read: Input/output error\r\n", 1,
        output_file::untouched, false, true},
       {"10,000 candidates", list_many_routes, "51\n50\n1 1 1\n",
        many_routes_menu() + kRoutePrompt + retry_line(1, 50) + kQuestions + kCompletion, 0,
@@ -363,8 +362,8 @@ TEST(EndToEnd, ARunKilledDuringTheCopyLeavesTheOldFileOrTheNewOneWhole) {
   }
   const big_route route(4 << 20);
   const answers a{"1 1 1 1\n", 1, 1, 1};
-  const std::string whole = route.rewritten(values_for(7, a.train_type, a.acceleration,
-                                                       a.proximity));
+  const std::string whole =
+      route.rewritten(values_for(7, a.train_type, a.acceleration, a.proximity));
   for (const copy_moment& moment : kCopyMoments) {
     SCOPED_TRACE(moment.hold_at);
     scratch_directory dir;
@@ -432,10 +431,10 @@ TEST(EndToEnd, TwoRunsAtOnceLeaveOneWholeRandomRw) {
       EXPECT_TRUE(run->output.ends_with(kCompletion));
     }
     std::string written = read_file(dir.path / "random.rw");
-    bool as_expected = o == order::first_ends_last    ? written == first_whole
-                       : o == order::second_ends_last ? written == second_whole
-                                                      : written == first_whole ||
-                                                            written == second_whole;
+    bool as_expected = o == order::first_ends_last ? written == first_whole
+                       : o == order::second_ends_last
+                           ? written == second_whole
+                           : written == first_whole || written == second_whole;
     EXPECT_TRUE(as_expected) << "random.rw has " << written.size() << " bytes";
     EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
   }

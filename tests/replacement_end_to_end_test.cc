@@ -89,9 +89,9 @@ TEST(ReplacementEndToEnd, ARunCancelledAtAQuestionWritesAndCreatesNothing) {
     int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watcher, 0);
     ASSERT_GE(inotify_add_watch(watcher, dir.path.c_str(), IN_CREATE), 0);
-    ASSERT_GE(inotify_add_watch(watcher, (dir.path / "random.rw").c_str(),
-                                IN_MODIFY | IN_CLOSE_WRITE),
-              0);
+    ASSERT_GE(
+        inotify_add_watch(watcher, (dir.path / "random.rw").c_str(), IN_MODIFY | IN_CLOSE_WRITE),
+        0);
     tool_run run = run_tool(dir.path, seeded(r.input));
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_TRUE(run.output.ends_with(kCancelled)) << run.output;
@@ -144,9 +144,9 @@ TEST(ReplacementEndToEnd, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) 
                            {"TRACKDICE_SYNC_LOG", (log_dir.path / "log").string()}};
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::vector<std::string> expected = {
-        "fdatasync UNFINISHED", "rename UNFINISHED " + std::string(r.replaced),
-        "fsync " + dir.path.filename().string()};
+    const std::vector<std::string> expected = {"fdatasync UNFINISHED",
+                                               "rename UNFINISHED " + std::string(r.replaced),
+                                               "fsync " + dir.path.filename().string()};
     EXPECT_EQ(logged_calls(log_dir.path / "log"), expected);
   }
 }
@@ -197,10 +197,18 @@ TEST(ReplacementEndToEnd, AStopAtAQuestionLeavesTheEarlierOutput) {
       {"Ctrl-C at the proximity", SIGINT, {}, "1 1 1\n", "Proximity:", "random.rw"},
       {"terminated at the acceleration", SIGTERM, {}, "1 1\n", "Acceleration:", "random.rw"},
       {"hung up at the train type", SIGHUP, {}, "1\n", "Train type:", "random.rw"},
-      {"Ctrl-C at a named route's question", SIGINT, {"lines/east.csv"}, "", "Train ahead:",
+      {"Ctrl-C at a named route's question",
+       SIGINT,
+       {"lines/east.csv"},
+       "",
+       "Train ahead:",
        "lines/random.csv"},
-      {"terminated at a named route's proximity", SIGTERM, {"lines/east.csv"}, "1 1 1\n",
-       "Proximity:", "lines/random.csv"},
+      {"terminated at a named route's proximity",
+       SIGTERM,
+       {"lines/east.csv"},
+       "1 1 1\n",
+       "Proximity:",
+       "lines/random.csv"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

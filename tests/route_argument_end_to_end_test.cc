@@ -129,8 +129,8 @@ TEST(RouteArgumentEndToEnd, ARouteFromAnotherFolderIsRewrittenBesideIt) {
        kRwRewritten},
       {"csv, relative", "lines", "east.csv", named::relative, kCsvRoute, "random.csv",
        kCsvRewritten},
-      {"csv, full path in Japanese", kTokaidoFolder, kTokaidoFolder + ".CSV", named::full, kCsvRoute,
-       "random.csv", kCsvRewritten},
+      {"csv, full path in Japanese", kTokaidoFolder, kTokaidoFolder + ".CSV", named::full,
+       kCsvRoute, "random.csv", kCsvRewritten},
       {"csv in UTF-16", "lines", "east.csv", named::relative, little_utf16(kCsvRoute), "random.csv",
        little_utf16(kCsvRewritten)},
   };
@@ -142,8 +142,8 @@ TEST(RouteArgumentEndToEnd, ARouteFromAnotherFolderIsRewrittenBesideIt) {
     EXPECT_EQ(run.exit_status, 0);
     // No menu: the questions, then the completion lines naming the output as the route is
     // named.
-    EXPECT_EQ(run.output, kQuestions + completion_for(name_for(root, r.folder, r.output_file,
-                                                               r.how)));
+    EXPECT_EQ(run.output,
+              kQuestions + completion_for(name_for(root, r.folder, r.output_file, r.how)));
     // The route in the command as the user's shell takes it: a blank calls for quotes.
     std::string route = name_for(root, r.folder, r.file, r.how);
     if (route.find(' ') != std::string::npos) {
@@ -168,18 +168,19 @@ TEST(RouteArgumentEndToEnd, CsvSpellings) {
   const std::string keys = "Train.Velocity 40\r\nTrain.Acceleration 0.5\r\n";
   const std::string drawn = "Train.Velocity 68\r\nTrain.Acceleration 1.1\r\n";
   const std::vector<row> rows = {
-      {"several values", keys + "Train.Interval 100;-60;200\r\n",
-       drawn + "Train.Interval 272\r\n",
+      {"several values", keys + "Train.Interval 100;-60;200\r\n", drawn + "Train.Interval 272\r\n",
        "ran 2 trains ahead and 1 behind; random.csv runs one ahead, at the lead you chose."},
       {"With Route and .RunInterval", "With Route\r\n.RunInterval(90)\r\n" + keys,
        "With Route\r\nRoute.RunInterval 272\r\n" + drawn, ""},
-      {"$Rnd, a comment and an index", keys + ";Train.Interval 9\r\nTrain.Interval(0) $Rnd(30;60)\r\n",
+      {"$Rnd, a comment and an index",
+       keys + ";Train.Interval 9\r\nTrain.Interval(0) $Rnd(30;60)\r\n",
        drawn + ";Train.Interval 9\r\nTrain.Interval(0) 272\r\n", ""},
       // The route runs a train ahead, though its lead is not the tool's to set: no question.
       // Written again at the end, where the simulator keeps it.
       {"a lead that $Sub makes", "$Sub(0) = 300\r\n" + keys + "Train.Interval $Sub(0)\r\n",
-       "$Sub(0) = 300\r\n" + drawn + "Train.Interval $Sub(0)\r\nTrain.Interval 272\r\n"
-       "Train.Velocity 68\r\n",
+       "$Sub(0) = 300\r\n" + drawn +
+           "Train.Interval $Sub(0)\r\nTrain.Interval 272\r\n"
+           "Train.Velocity 68\r\n",
        "sets its train ahead in files it takes in, or with directives: random.csv sets your "
        "values again at its end, so that they win.\r\nnote: \"../lines/line.csv\" line 4 was "
        "left unchanged, since its value is made by a directive other than $Rnd: "
@@ -229,8 +230,7 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
       "random.csv.";
   const std::string rw_no_train = "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\n";
   const std::string rw_kept = "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\n";
-  const std::string rw_added =
-      "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
+  const std::string rw_added = "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
   // A description, no [Train] section: one is made before the first section line.
   const std::string rw_no_section = "South line\r\n[Railway]\r\n0,Rail(1)\r\n";
   const std::string rw_section_made =
@@ -240,31 +240,75 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
       "had no train ahead: random.rw adds one, with Interval= in its [Train] section.";
   const std::vector<row> rows = {
       {"rw, yes", "line.rw", rw_no_train, {}, "1 " + kAnswers, true, rw_added, {rw_added_note}},
-      {"rw, --add-train", "line.rw", rw_no_train + "[Railway]\r\n0,Rail(1)\r\n",
-       {"--add-train"}, kAnswers, false, rw_added + "[Railway]\r\n0,Rail(1)\r\n",
+      {"rw, --add-train",
+       "line.rw",
+       rw_no_train + "[Railway]\r\n0,Rail(1)\r\n",
+       {"--add-train"},
+       kAnswers,
+       false,
+       rw_added + "[Railway]\r\n0,Rail(1)\r\n",
        {rw_added_note}},
-      {"rw without a [Train] section, --add-train", "line.rw", rw_no_section, {"--add-train"},
-       kAnswers, false, rw_section_made,
+      {"rw without a [Train] section, --add-train",
+       "line.rw",
+       rw_no_section,
+       {"--add-train"},
+       kAnswers,
+       false,
+       rw_section_made,
        {"had no train ahead: random.rw adds one, with Velocity=, Acceleration= and Interval= in "
         "a new [Train] section."}},
-      {"csv, yes", "line.csv", csv_no_train, {}, "1 " + kAnswers, true,
-       csv_kept + csv_added, {csv_added_note}},
+      {"csv, yes",
+       "line.csv",
+       csv_no_train,
+       {},
+       "1 " + kAnswers,
+       true,
+       csv_kept + csv_added,
+       {csv_added_note}},
       {"csv, no", "line.csv", csv_no_train, {}, "2 " + kAnswers, true, csv_kept, {declined_csv}},
-      {"csv, --add-train", "line.csv", csv_no_train, {"--add-train"}, kAnswers, false,
-       csv_kept + csv_added, {csv_added_note}},
-      {"csv with a train, --add-train", "line.csv", kCsvRoute, {"--add-train"}, kAnswers, false,
-       kCsvRewritten, {}},
-      {"csv, PreTrain", "line.csv", pretrain, {}, kAnswers, false, pretrain_kept,
-       {pretrain_note}},
-      {"csv, PreTrain, --add-train", "line.csv", pretrain, {"--add-train"}, kAnswers, false,
+      {"csv, --add-train",
+       "line.csv",
+       csv_no_train,
+       {"--add-train"},
+       kAnswers,
+       false,
+       csv_kept + csv_added,
+       {csv_added_note}},
+      {"csv with a train, --add-train",
+       "line.csv",
+       kCsvRoute,
+       {"--add-train"},
+       kAnswers,
+       false,
+       kCsvRewritten,
+       {}},
+      {"csv, PreTrain", "line.csv", pretrain, {}, kAnswers, false, pretrain_kept, {pretrain_note}},
+      {"csv, PreTrain, --add-train",
+       "line.csv",
+       pretrain,
+       {"--add-train"},
+       kAnswers,
+       false,
        pretrain_kept,
        {pretrain_note,
         "got no train ahead from --add-train, since it would run beside the one PreTrain "
         "scripts."}},
-      {"rw, no", "line.rw", rw_no_train, {}, "2 " + kAnswers, true, rw_kept,
+      {"rw, no",
+       "line.rw",
+       rw_no_train,
+       {},
+       "2 " + kAnswers,
+       true,
+       rw_kept,
        {"runs no train ahead, so none of your answers takes effect in random.rw."}},
-      {"rw with a train, --add-train", "line.rw", kRwRoute, {"--add-train"}, kAnswers, false,
-       kRwRewritten, {}},
+      {"rw with a train, --add-train",
+       "line.rw",
+       kRwRoute,
+       {"--add-train"},
+       kAnswers,
+       false,
+       kRwRewritten,
+       {}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -304,7 +348,9 @@ TEST(RouteArgumentEndToEnd, TheListsPathAndANamedRouteAgree) {
   const std::string no_train = "[Train]\r\nVelocity=40\r\n[Railway]\r\n";
   const std::vector<row> rows = {
       {"the gravity line", gravity, {}, gravity_kept},
-      {"--add-train", no_train, {"--add-train"},
+      {"--add-train",
+       no_train,
+       {"--add-train"},
        "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n[Railway]\r\n"},
   };
   for (const row& r : rows) {
@@ -326,8 +372,9 @@ TEST(RouteArgumentEndToEnd, TheListsPathAndANamedRouteAgree) {
       }
       tool_run run = run_on(layout, arguments, input);
       EXPECT_EQ(run.exit_status, 0);
-      EXPECT_EQ(run.output, listed ? menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion
-                                   : kQuestions + completion_for("../lines/random.rw"));
+      EXPECT_EQ(run.output, listed
+                                ? menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion
+                                : kQuestions + completion_for("../lines/random.rw"));
       EXPECT_EQ(read_file(written), r.rewritten);
     }
   }
@@ -355,10 +402,9 @@ TEST(RouteArgumentEndToEnd, ARunOpensTheRouteAndTheListOnce) {
       {"RW in UTF-16", "line.rw", utf16_text(u"[Train]\r\nInterval=300\r\n", true), kAnswers,
        false},
       {"CSV", "line.csv", "With Train\r\n.Interval 300\r\n.Velocity 40\r\n", kAnswers, false},
-      {"CSV, asked whether to add a train", "line.csv", "Track.Rail 0\r\n", "1 " + kAnswers,
-       false},
-      {"RW from the list", "line.rw", "[Train]\r\nvelocity=45\r\nInterval=120\r\n",
-       "1 " + kAnswers, true},
+      {"CSV, asked whether to add a train", "line.csv", "Track.Rail 0\r\n", "1 " + kAnswers, false},
+      {"RW from the list", "line.rw", "[Train]\r\nvelocity=45\r\nInterval=120\r\n", "1 " + kAnswers,
+       true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -410,7 +456,7 @@ std::vector<std::string> unfinished_files(const fs::path& dir) {
 TEST(RouteArgumentEndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
   struct row {
     const char* name;
-    std::string argument;  // below ../lines/
+    std::string argument;                          // below ../lines/
     std::function<void(const fs::path&)> arrange;  // in the route's folder
     std::string input;
     std::string output;  // standard output; "../lines/" stands for itself
@@ -437,14 +483,12 @@ TEST(RouteArgumentEndToEnd, FaultsEndTheRunWithAMessageAndTheRightStatus) {
        [](const fs::path& d) { fs::create_directory(d / "folder.rw"); }, "1 1 1 1\n",
        "Route file \"../lines/folder.rw\" cannot be read: Is a directory\r\n", 1},
       {"route is a pipe with no writer", "pipe.csv",
-       [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.csv").c_str(), 0644), 0); },
-       "1 1 1 1\n", "Route file \"../lines/pipe.csv\" cannot be read: Not a regular file\r\n",
-       1, true},
+       [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe.csv").c_str(), 0644), 0); }, "1 1 1 1\n",
+       "Route file \"../lines/pipe.csv\" cannot be read: Not a regular file\r\n", 1, true},
       {"random.csv is read-only", "east.csv",
        [](const fs::path& d) { fs::permissions(d / "random.csv", fs::perms::owner_read); },
        "1 1 1 1\n", "Output file ../lines/random.csv cannot be written: Permission denied\r\n", 1},
-      {"input ends at the question", "east.csv", nullptr, "",
-       kAddTrainBlock + kCancelled, 1},
+      {"input ends at the question", "east.csv", nullptr, "", kAddTrainBlock + kCancelled, 1},
       {"input ends at the proximity", "east.csv", nullptr, "2 1 1",
        kAddTrainBlock + kQuestions + kCancelled, 1},
   };

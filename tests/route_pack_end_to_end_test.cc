@@ -73,19 +73,48 @@ TEST(RoutePackEndToEnd, ALinkOutOfItsFolderIsRefusedBeforeAnyQuestion) {
     bool dangling = false;
   };
   const std::vector<row> rows = {
-      {"random.rw to a file of the user's", tool::trackdice, {}, "random.rw", "../outside/victim",
+      {"random.rw to a file of the user's",
+       tool::trackdice,
+       {},
+       "random.rw",
+       "../outside/victim",
        "outside/victim"},
-      {"random.rw to no file yet", tool::trackdice, {}, "random.rw", "../outside/new",
-       "outside/new", true},
-      {"random.rw to a link that leads out", tool::trackdice, {}, "random.rw", "hop",
+      {"random.rw to no file yet",
+       tool::trackdice,
+       {},
+       "random.rw",
+       "../outside/new",
+       "outside/new",
+       true},
+      {"random.rw to a link that leads out",
+       tool::trackdice,
+       {},
+       "random.rw",
+       "hop",
        "outside/victim"},
-      {"random.rw to a folder below", tool::trackdice, {}, "random.rw", "sub/victim",
+      {"random.rw to a folder below",
+       tool::trackdice,
+       {},
+       "random.rw",
+       "sub/victim",
        "pack/sub/victim"},
-      {"random.csv beside a route named", tool::trackdice, {"line.csv"}, "random.csv",
-       "../outside/victim", "outside/victim"},
-      {"random.rw, an absolute link", tool::trackdice, {"line.rw", "--add-train"}, "random.rw",
-       "", "outside/victim"},
-      {"routescan's filelist.txt", tool::routescan, {}, "filelist.txt", "../outside/victim",
+      {"random.csv beside a route named",
+       tool::trackdice,
+       {"line.csv"},
+       "random.csv",
+       "../outside/victim",
+       "outside/victim"},
+      {"random.rw, an absolute link",
+       tool::trackdice,
+       {"line.rw", "--add-train"},
+       "random.rw",
+       "",
+       "outside/victim"},
+      {"routescan's filelist.txt",
+       tool::routescan,
+       {},
+       "filelist.txt",
+       "../outside/victim",
        "outside/victim"},
   };
   for (const row& r : rows) {
@@ -109,8 +138,8 @@ TEST(RoutePackEndToEnd, ALinkOutOfItsFolderIsRefusedBeforeAnyQuestion) {
     std::string tool_name = r.program == tool::trackdice ? "trackdice" : "routescan";
     std::string leads = (layout.root.path / r.leads).string();
     if (tool_is_windows_build()) {  // a Windows name, which only the start can foretell
-      EXPECT_TRUE(run.errors.starts_with(tool_name + ": cannot write " + r.link +
-                                         ": it is a link to \""))
+      EXPECT_TRUE(
+          run.errors.starts_with(tool_name + ": cannot write " + r.link + ": it is a link to \""))
           << run.errors;
     } else {
       EXPECT_EQ(run.errors, tool_name + ": cannot write " + r.link + ": it is a link to \"" +
@@ -136,9 +165,17 @@ TEST(RoutePackEndToEnd, ALinkIntoItsOwnFolderIsWrittenThrough) {
   const std::vector<row> rows = {
       {"to a file beside it", {}, "random.rw", "kept.rw", "kept.rw", kRewritten},
       {"to no file yet", {}, "random.rw", "new.rw", "new.rw", kRewritten},
-      {"by way of another folder", {}, "random.rw", "../outside/../pack/new.rw", "new.rw",
+      {"by way of another folder",
+       {},
+       "random.rw",
+       "../outside/../pack/new.rw",
+       "new.rw",
        kRewritten},
-      {"random.csv beside a route named", {"line.csv"}, "random.csv", "kept.csv", "kept.csv",
+      {"random.csv beside a route named",
+       {"line.csv"},
+       "random.csv",
+       "kept.csv",
+       "kept.csv",
        kCsvRewritten},
   };
   for (const row& r : rows) {
@@ -208,9 +245,17 @@ TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
   const std::vector<row> rows = {
       {"text after it", {}, kRoute + "\x1A" + after, "random.rw", kRewritten, ctrl_z_note},
       {"one that only ends the file", {}, kRoute + "\x1A", "random.rw", kRewritten, ""},
-      {"blanks, line ends and padding after it", {}, kRoute + "\x1A \r\n\t\x1A\x1A", "random.rw",
-       kRewritten, ""},
-      {"a CSV route named", {"line.csv"}, kCsvRoute + "\x1A" + after, "random.csv", kCsvRewritten,
+      {"blanks, line ends and padding after it",
+       {},
+       kRoute + "\x1A \r\n\t\x1A\x1A",
+       "random.rw",
+       kRewritten,
+       ""},
+      {"a CSV route named",
+       {"line.csv"},
+       kCsvRoute + "\x1A" + after,
+       "random.csv",
+       kCsvRewritten,
        "note: \"line.csv\" has a Ctrl-Z byte, which ends the text, and 24 more bytes after it, "
        "which random.csv leaves out; the simulator reads past a Ctrl-Z and so reads them."},
   };
@@ -234,8 +279,10 @@ TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
 TEST(RoutePackEndToEnd, ARoutesTextIsQuotedWithoutControlsOrCutCharacters) {
   // A C1 control (CSI, U+009B) that some terminals obey, and 東 in UTF-8 where the note's
   // cut at 60 bytes falls after two of its three bytes.
-  const std::string route = "[Train]\r\n Velocity=\xC2\x9B" "2J\r\n Interval=" +
-                            std::string(49, 'a') + "\xE6\x9D\xB1\xE6\x9D\xB1\r\n";
+  const std::string route =
+      "[Train]\r\n Velocity=\xC2\x9B"
+      "2J\r\n Interval=" +
+      std::string(49, 'a') + "\xE6\x9D\xB1\xE6\x9D\xB1\r\n";
   pack_layout layout;
   write_file(layout.pack / "line.rw", route);
   tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, {"line.rw"}, "2 1 1 1\n"));

@@ -22,7 +22,8 @@ const std::string kUberStrecke =
     "ber-Strecke.rw";                                                // Über-Strecke.rw
 const std::string kTokaidoShiftJis = "\x93\x8C\x8A\x43\x93\xB9.rw";  // 東海道.rw
 const std::string kNamedRoute = "[Train]\r\nVelocity=1\r\nAcceleration=1\r\nInterval=1\r\n";
-const std::string kNamedRouteRewritten = "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
+const std::string kNamedRouteRewritten =
+    "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
 
 tool_run run(const fs::path& dir, tool program, const std::string& input,
              std::vector<std::pair<std::string, std::string>> environment = {}) {

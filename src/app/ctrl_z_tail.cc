@@ -77,9 +77,8 @@ std::string ctrl_z_note(const ctrl_z_tail& tail, const std::string& route_name,
                         const std::string& output_name) {
   if (!tail.telling) return "";
   return "note: \"" + shown_text(route_name) + "\" has a Ctrl-Z byte, which ends the text, and " +
-         std::to_string(tail.left_out) + " more bytes after it, which " +
-         shown_text(output_name) + " leaves out; the simulator reads past a Ctrl-Z and so " +
-         "reads them.";
+         std::to_string(tail.left_out) + " more bytes after it, which " + shown_text(output_name) +
+         " leaves out; the simulator reads past a Ctrl-Z and so " + "reads them.";
 }
 
 }  // namespace trackdice

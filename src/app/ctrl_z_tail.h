@@ -14,9 +14,9 @@
 namespace trackdice {
 
 struct ctrl_z_tail {
-  bool found = false;         // the route has a Ctrl-Z
+  bool found = false;          // the route has a Ctrl-Z
   std::uint64_t left_out = 0;  // the route's bytes after the first one
-  bool telling = false;       // something but blanks, line ends and Ctrl-Z among them
+  bool telling = false;        // something but blanks, line ends and Ctrl-Z among them
 };
 
 // Passes a route's bytes on as they are read, and notes where its first Ctrl-Z falls (in a

@@ -5,10 +5,10 @@
 
 #include "app/route_files.h"
 #include "app/route_formats.h"
+#include "catalogue/file_names.h"
 #include "catalogue/route_list.h"
 #include "console/console_lines.h"
 #include "dice/generator.h"
-#include "catalogue/file_names.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
 

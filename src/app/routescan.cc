@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "app/route_files.h"
+#include "catalogue/file_names.h"
 #include "catalogue/route_list.h"
 #include "catalogue/route_scan.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/directory.h"
-#include "catalogue/file_names.h"
 
 namespace trackdice {
 namespace {

@@ -14,8 +14,9 @@ constexpr std::array<std::pair<tool_error, std::string_view>, 11> kTexts = {{
     {tool_error::file_in_use, "The file is in use by another program"},
     {tool_error::lone_surrogate, "Not valid UTF-16: half of a surrogate pair stands alone"},
     {tool_error::odd_byte_count, "Not valid UTF-16: an odd number of bytes"},
-    {tool_error::utf32_text, "Encoded in UTF-32, which trackdice does not read: save it as "
-                             "UTF-8 or UTF-16"},
+    {tool_error::utf32_text,
+     "Encoded in UTF-32, which trackdice does not read: save it as "
+     "UTF-8 or UTF-16"},
     {tool_error::link_out_of_folder, "A link to a file outside its folder"},
     {tool_error::unreadable_link, "A link whose target cannot be read"},
     {tool_error::no_reason_given, "The system gave no reason for the failure"},

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <string_view>
 
+#include "base/ascii.h"
+#include "catalogue/file_names.h"
 #include "console/ask_number.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
-#include "base/ascii.h"
-#include "catalogue/file_names.h"
 #include "io/file_stream.h"
 #include "io/text_lines.h"
 #include "io/utf8_source.h"

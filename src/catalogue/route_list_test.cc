@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_stream.h"
 #include "testing/expected_dialogue.h"
+#include "testing/memory_stream.h"
 
 namespace trackdice {
 namespace {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <string>
 
+#include "base/ascii.h"
 #include "console/console_lines.h"
 #include "console/standard_streams.h"
-#include "base/ascii.h"
 #include "io/text_lines.h"
 
 namespace trackdice {

@@ -62,8 +62,7 @@ TEST(PlainDigits, FullWidthDigitsBecomeTheDigitsTheyShow) {
       {"CP932 four", "\x82\x53", true, "4"},
       {"CP932 zero and nine", "\x82\x4F\x82\x58", true, "09"},
       {"CP932 bytes where the code page is another", "\x82\x53", false, "\x82\x53"},
-      {"CP932 a character whose second byte is 0x82", "\x81\x82\x4F", true,
-       "\x81\x82\x4F"},
+      {"CP932 a character whose second byte is 0x82", "\x81\x82\x4F", true, "\x81\x82\x4F"},
       {"ASCII", "2.5", true, "2.5"},
   };
   for (const row& r : rows) {

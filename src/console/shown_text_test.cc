@@ -29,7 +29,9 @@ TEST(ShownText, EscapesControlBytesAndNothingElse) {
       // 表 in Shift-JIS ends with the byte of a backslash.
       {"Shift-JIS kept", "\x95\x5C\x93\x8C.rw", "\x95\x5C\x93\x8C.rw"},
       {"bytes above DEL kept", "\x80\xFF", "\x80\xFF"},
-      {"C1 controls in UTF-8, the first and the last", "a\xC2\x80\xC2\x9B" "2J",
+      {"C1 controls in UTF-8, the first and the last",
+       "a\xC2\x80\xC2\x9B"
+       "2J",
        "a\\xC2\\x80\\xC2\\x9B2J"},
       {"U+00A0 after them kept", "\xC2\xA0", "\xC2\xA0"},
       // In Shift-JIS, half-width katakana 0xC2 and a character whose lead byte is 0x82.

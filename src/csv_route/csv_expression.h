@@ -10,10 +10,9 @@
 
 namespace trackdice {
 
-
 struct expression_parts {
-  std::string_view name;       // as written, without its index
-  std::size_t arguments = 0;   // where the arguments begin in the expression
+  std::string_view name;          // as written, without its index
+  std::size_t arguments = 0;      // where the arguments begin in the expression
   std::size_t arguments_end = 0;  // and end: empty when there are none
 };
 

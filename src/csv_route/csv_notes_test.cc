@@ -53,7 +53,8 @@ TEST(CsvNotes, TellTheLineOfEachExpressionLeft) {
   for (int i = 0; i < 5; ++i) {
     expected += "note: \"r.csv\" line " + std::to_string(i + 3) +
                 " was left unchanged, since its value is made by a directive other than $Rnd: "
-                ".Interval $Sub(" + std::to_string(i) + ")\r\n";
+                ".Interval $Sub(" +
+                std::to_string(i) + ")\r\n";
   }
   expected += "note: 2 more such lines were left unchanged.\r\n";
   EXPECT_EQ(notes.str(), expected);

@@ -56,10 +56,11 @@ const char* find_loud(const char* from, const char* end, char before) {
     byte_lanes a = here | case_bit;
     byte_lanes b = lanes_at(p + 1) | case_bit;
     byte_lanes c = lanes_at(p + 2) | case_bit;
-    byte_lanes loud = (here == splat('$')) | ((here == splat('\n')) & (lanes_at(p - 1) != splat('\r'))) |
-                 ((a == splat('i')) & (b == splat('t')) & (c == splat('h'))) |
-                 ((a == splat('a')) & (b == splat('i')) & (c == splat('n'))) |
-                 ((a == splat('o')) & (b == splat('u')) & (c == splat('t')));
+    byte_lanes loud = (here == splat('$')) |
+                      ((here == splat('\n')) & (lanes_at(p - 1) != splat('\r'))) |
+                      ((a == splat('i')) & (b == splat('t')) & (c == splat('h'))) |
+                      ((a == splat('a')) & (b == splat('i')) & (c == splat('n'))) |
+                      ((a == splat('o')) & (b == splat('u')) & (c == splat('t')));
     if (int lane = first_lane(loud); lane < kLaneCount) return p + lane;
   }
   return find_loud_bytewise(p, end, p[-1]);
@@ -87,7 +88,7 @@ const char* find_structure(const char* from, const char* end) {
   for (; end - p >= kLaneCount; p += kLaneCount) {
     byte_lanes here = lanes_at(p);
     byte_lanes found = (here == splat(',')) | (here == splat('(')) | (here == splat(')')) |
-                  (here == splat('\n')) | (here == splat('\r'));
+                       (here == splat('\n')) | (here == splat('\r'));
     if (int lane = first_lane(found); lane < kLaneCount) return p + lane;
   }
   return find_structure_bytewise(p, end);

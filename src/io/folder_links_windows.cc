@@ -83,8 +83,10 @@ std::optional<fs::path> written_target(const fs::path& link) {
   if (first + head.substitute_length > size) return std::nullopt;
   std::wstring target(head.substitute_length / sizeof(wchar_t), L'\0');
   std::memcpy(target.data(), buffer.data() + first, head.substitute_length);
-  if (target.starts_with(L"\\??\\UNC\\")) target = L"\\\\" + target.substr(8);
-  else if (target.starts_with(L"\\??\\")) target = target.substr(4);
+  if (target.starts_with(L"\\??\\UNC\\"))
+    target = L"\\\\" + target.substr(8);
+  else if (target.starts_with(L"\\??\\"))
+    target = target.substr(4);
   if ((flags & kRelativeLink) != 0) return link.parent_path() / target;
   return fs::path(target);
 }

@@ -42,9 +42,9 @@ TEST(ExtensionOf, IsThatOfTheFileItself) {
     std::string extension;
   };
   const std::vector<row> rows = {
-      {"line.rw", ".rw"},       {"LINE.CSV", ".CSV"},     {"line.rw.bak", ".bak"},
-      {"line", ""},             {"lines.rw/line", ""},    {"../line.Rw", ".Rw"},
-      {"lines.rw/", ""},        {".rw", ".rw"},           {"line.", "."},
+      {"line.rw", ".rw"}, {"LINE.CSV", ".CSV"},  {"line.rw.bak", ".bak"},
+      {"line", ""},       {"lines.rw/line", ""}, {"../line.Rw", ".Rw"},
+      {"lines.rw/", ""},  {".rw", ".rw"},        {"line.", "."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

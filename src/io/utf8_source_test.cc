@@ -43,7 +43,10 @@ TEST(Utf8Source, ReadsEveryMarkAsUtf8WhateverTheReadSizes) {
        "a.rw\r\n",
        "a.rw\r\n"},
       {"utf-8 mark alone", "\xEF\xBB\xBF", ""},
-      {"utf-8 mark and one byte", "\xEF\xBB\xBF" "a", "a"},
+      {"utf-8 mark and one byte",
+       "\xEF\xBB\xBF"
+       "a",
+       "a"},
       {"utf-16 mark and one character", utf16_text({'a'}, false), "a"},
       {"half a utf-8 mark is text",
        "\xEF\xBB"

@@ -110,8 +110,7 @@ TEST(AskToAddTrain, YesNoRetryOrCancel) {
   const std::vector<row> rows = {
       {"1", true, block},
       {"2", false, block},
-      {"3 0 2", false,
-block + retry_line(1, 2) + retry_line(1, 2)},
+      {"3 0 2", false, block + retry_line(1, 2) + retry_line(1, 2)},
       {"", run_end::cancelled, block + kCancelled},
   };
   for (const row& r : rows) {

@@ -12,7 +12,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kWords = {kKeys[0], kKeys[1], kKeys[2], "RunInterval"};
 constexpr std::size_t kRunInterval = 3;
 
-
 struct named_section {
   std::string_view name;  // in lower case
   section_name section;

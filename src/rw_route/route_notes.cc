@@ -98,9 +98,10 @@ void write_added_train_note(std::ostream& notes, const std::string& route_name,
   for (std::size_t i = 1; i < lines.size(); ++i) {
     listed += (i + 1 == lines.size() ? " and " : ", ") + lines[i];
   }
-  write_line(notes, "note: \"" + shown_text(route_name) +
-                        "\" had no train ahead: random.rw adds one, with " + listed + " in " +
-                        (found.train_section_made ? "a new [Train] section." : "its [Train] section."));
+  write_line(notes,
+             "note: \"" + shown_text(route_name) +
+                 "\" had no train ahead: random.rw adds one, with " + listed + " in " +
+                 (found.train_section_made ? "a new [Train] section." : "its [Train] section."));
 }
 
 void write_lookalike_notes(std::ostream& notes, const std::string& route_name, byte_source& route,

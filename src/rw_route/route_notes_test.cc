@@ -57,13 +57,19 @@ TEST(AddedTrainNote, NamesTheKeysWrittenInAndWhere) {
   };
   const std::vector<row> rows = {
       {"nothing added", {}, false, ""},
-      {"the interval", {false, false, true}, false,
+      {"the interval",
+       {false, false, true},
+       false,
        "note: \"r.rw\" had no train ahead: random.rw adds one, with Interval= in its [Train] "
        "section.\r\n"},
-      {"two keys", {true, false, true}, false,
+      {"two keys",
+       {true, false, true},
+       false,
        "note: \"r.rw\" had no train ahead: random.rw adds one, with Velocity= and Interval= in "
        "its [Train] section.\r\n"},
-      {"all three, in a new section", {true, true, true}, true,
+      {"all three, in a new section",
+       {true, true, true},
+       true,
        "note: \"r.rw\" had no train ahead: random.rw adds one, with Velocity=, Acceleration= "
        "and Interval= in a new [Train] section.\r\n"},
   };

@@ -60,7 +60,8 @@ inline const std::string kCompletion =
 
 // The completion lines of a run that wrote output, named as the run names it.
 inline std::string completion_for(const std::string& output) {
-  return "\r\nFile complete: run BVE with " + output + " as your route. And WATCH FOR SIGNALS!\r\n\r\n";
+  return "\r\nFile complete: run BVE with " + output +
+         " as your route. And WATCH FOR SIGNALS!\r\n\r\n";
 }
 
 inline const std::string kCancelled = "\r\nNo answer given - the run is cancelled.\r\n";
