@@ -12,6 +12,7 @@
 
 #include "rw_route/line_scan.h"
 #include "testing/memory_stream.h"
+#include "testing/rw_oracle.h"
 #include "testing/utf16_text.h"
 
 namespace trackdice {
@@ -162,52 +163,14 @@ std::vector<std::pair<std::size_t, std::string>> plain_lines(const std::string& 
   return lines;
 }
 
-// The line rules as plainly as they can be put, with kValues drawn.
-std::string rewrite_line(const std::string& line) {
-  const std::array<std::string, 3> replaced = {"Velocity=68", "Acceleration=1.1", "Interval=272"};
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    if (line.starts_with(kKeys[k])) return replaced[k];
-  }
-  return line;
-}
-
-std::string naive_rewrite(const std::string& route) {
-  std::string written;
-  for (const auto& [offset, line] : plain_lines(route)) written += rewrite_line(line) + "\r\n";
-  return written;
-}
-
-// The key a line looks like to the simulator without beginning exactly with it: blanks,
-// the key in any case, blanks, "=".
-std::optional<std::size_t> naive_lookalike(const std::string& line) {
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    if (line.starts_with(kKeys[k])) return std::nullopt;
-  }
-  std::size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos) return std::nullopt;
-  for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    std::string word = line.substr(at, kKeys[k].size());
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string key(kKeys[k]);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (word != key) continue;
-    std::size_t after = line.find_first_not_of(" \t", at + key.size());
-    if (after != std::string::npos && line[after] == '=') return k;
-  }
-  return std::nullopt;
-}
-
-route_findings naive_findings(const std::string& route) {
+// The findings of the plain rewrite, as the copy keeps them.
+route_findings plain_findings(const rw_oracle_result& plain) {
   route_findings found;
-  for (const auto& [offset, line] : plain_lines(route)) {
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
-      if (line.starts_with(kKeys[k])) found.replaced[k] = true;
-    }
-    if (std::optional<std::size_t> key = naive_lookalike(line)) {
-      if (found.lookalikes.size() < kLookalikesKept) found.lookalikes.push_back({offset, *key});
-      ++found.lookalike_count;
-    }
+  found.replaced = plain.replaced;
+  for (const auto& [offset, key] : plain.lookalikes) {
+    if (found.lookalikes.size() < kLookalikesKept) found.lookalikes.push_back({offset, key});
   }
+  found.lookalike_count = plain.lookalikes.size();
   return found;
 }
 
@@ -256,8 +219,9 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
     memory_sink sink;
     result<route_findings, copy_failure> copied = rewrite_stream(source, sink, kValues, block_size);
     ASSERT_TRUE(copied.ok());
-    ASSERT_EQ(sink.text(), naive_rewrite(route));
-    expect_same_findings(*copied, naive_findings(route));
+    rw_oracle_result plain = rewrite_rw_plainly(route);
+    ASSERT_EQ(sink.text(), plain.written);
+    expect_same_findings(*copied, plain_findings(plain));
     if (HasFailure()) return;
   }
 }

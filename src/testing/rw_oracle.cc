@@ -1,0 +1,134 @@
+#include "testing/rw_oracle.h"
+
+namespace trackdice {
+namespace {
+
+const char* const kKeyNames[] = {"Velocity", "Acceleration", "Interval"};
+const char* const kKeyLines[] = {"Velocity=68", "Acceleration=1.1", "Interval=272"};
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+std::string trimmed(const std::string& text, const char* blanks) {
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool begins_with_a_key(const std::string& line) {
+  for (const char* key : kKeyNames) {
+    if (line.rfind(key, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Whether text reads as `word`: blanks, the word in any case, blanks, "=".
+bool reads_as(const std::string& text, const std::string& word) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos || text.size() - at < word.size()) return false;
+  std::size_t after = text.find_first_not_of(" \t", at + word.size());
+  return lower(text.substr(at, word.size())) == word && after != std::string::npos &&
+         text[after] == '=';
+}
+
+// The key a line may be read as by the simulator, which the line rules leave as it is; or
+// 3 for none.
+std::size_t key_looked_like(const std::string& line, const std::string& read) {
+  if (begins_with_a_key(line)) return 3;
+  const char* const words[] = {"velocity", "acceleration", "interval"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (reads_as(read, words[k])) return k;
+  }
+  return 3;
+}
+
+// A line that begins with the route's gravity, read as the simulator reads a name.
+bool is_gravity(const std::string& line) {
+  if (line.rfind("Acceleration", 0) != 0 ||
+      lower(line.substr(0, 24)) != "accelerationduetogravity") {
+    return false;
+  }
+  return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
+}
+
+}  // namespace
+
+rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_addition& addition) {
+  rw_oracle_result r;
+  std::string added;
+  if (addition.keys != std::array<bool, 3>{}) {
+    if (addition.make_section) added = "[Train]\r\n";
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (addition.keys[k]) added += std::string(kKeyLines[k]) + "\r\n";
+    }
+  }
+  const std::string text = route.substr(0, route.find('\x1A'));
+  bool description = true;
+  std::string section;
+  bool section_seen = false;
+  bool in_first_train = false;
+  std::uint64_t first_section = 0;
+  std::uint64_t train_end = 0;
+  // The text convention as plainly as it can be read: cut at a Ctrl-Z, split at each LF,
+  // one CR before an LF dropped.
+  for (std::size_t offset = 0, next = 0; offset < text.size(); offset = next) {
+    std::size_t newline = text.find('\n', offset);
+    next = newline == std::string::npos ? text.size() : newline + 1;
+    std::string line =
+        text.substr(offset, newline == std::string::npos ? std::string::npos : newline - offset);
+    if (newline != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!added.empty() && offset >= addition.at) {
+      r.written += added;
+      added.clear();
+    }
+    // The text the simulator reads: a UTF-8 mark is none of it. A ";" before any "="
+    // starts a comment.
+    std::string read = offset == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0 ? line.substr(3) : line;
+    std::size_t semicolon = read.find(';');
+    std::string cut = semicolon < read.find('=') ? read.substr(0, semicolon) : read;
+    if (description && ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) ||
+                        read.rfind("$", 0) == 0)) {
+      description = false;
+    }
+    std::string head = trimmed(cut, " \t");
+    std::string tail = trimmed(head, " \t\r");
+    if (!description && head.rfind("[", 0) == 0 && tail.size() >= 2 && tail.back() == ']') {
+      std::string name = lower(trimmed(tail.substr(1, tail.size() - 2), " \t\r"));
+      if (!section_seen) first_section = offset;
+      section_seen = true;
+      if (in_first_train) train_end = offset;
+      in_first_train = name == "train" && !r.train_section;
+      r.train_section = r.train_section || name == "train";
+      section = name;
+    }
+    bool in_route = !description && section == "route";
+    if (in_route && !begins_with_a_key(line) && reads_as(read, "runinterval")) {
+      r.run_interval = true;
+    }
+    // Look-alikes count where the simulator reads the train ahead's keys.
+    bool watched = !section_seen || section == "train" || section == "route";
+    if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
+      r.lookalikes.emplace_back(offset, key);
+    }
+    std::string written = line;
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (line.rfind(kKeyNames[k], 0) != 0) continue;
+      if (k == 1 && in_route && is_gravity(line)) {
+        r.gravity_kept = true;
+      } else {
+        written = kKeyLines[k];
+        r.replaced[k] = true;
+      }
+      break;
+    }
+    r.written += written + "\r\n";
+  }
+  r.written += added;
+  if (in_first_train) train_end = text.size();
+  r.train_keys_at = r.train_section ? train_end : section_seen ? first_section : text.size();
+  return r;
+}
+
+}  // namespace trackdice

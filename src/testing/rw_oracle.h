@@ -1,0 +1,37 @@
+// An RW route rewritten as plainly as it can be put, for the tests and the fuzz target to
+// check the streaming copy against: the whole route in memory, read line by line, the
+// sections as the simulator reads them, with the values 68 km/h, 1.1 and 272 s drawn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trackdice {
+
+// The keys a train ahead lacks, written at an offset, in a new [Train] section or not; by
+// key: Velocity, Acceleration, Interval.
+struct rw_oracle_addition {
+  std::array<bool, 3> keys{};
+  bool make_section = false;
+  std::uint64_t at = 0;
+};
+
+struct rw_oracle_result {
+  std::string written;
+  // Each line the simulator may read as a key where it reads them, left as it is: where
+  // the line begins, and which key.
+  std::vector<std::pair<std::uint64_t, std::size_t>> lookalikes;
+  std::array<bool, 3> replaced{};
+  bool gravity_kept = false;
+  bool run_interval = false;
+  bool train_section = false;
+  std::uint64_t train_keys_at = 0;  // where the keys of a train ahead would go
+};
+
+rw_oracle_result rewrite_rw_plainly(const std::string& route,
+                                    const rw_oracle_addition& addition = {});
+
+}  // namespace trackdice
