@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "csv_route/csv_expression.h"
 #include "csv_route/csv_rewriter.h"
+#include "route_reading/csv_expression.h"
 #include "testing/memory_stream.h"
 
 using namespace trackdice;

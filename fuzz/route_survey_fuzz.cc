@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "csv_route/route_survey.h"
 #include "dice/lead_timetable.h"
+#include "route_reading/route_survey.h"
 #include "testing/memory_stream.h"
 
 using namespace trackdice;

@@ -9,11 +9,11 @@
 
 #include "app/route_files.h"
 #include "base/result.h"
-#include "csv_route/route_survey.h"
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
 #include "io/text_edit.h"
 #include "io/utf8_source.h"
+#include "route_reading/route_survey.h"
 #include "rw_route/route_rewriter.h"
 
 namespace trackdice {

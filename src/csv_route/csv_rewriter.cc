@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "csv_route/csv_expression.h"
 #include "csv_route/csv_scan.h"
 #include "io/text_lines.h"
 #include "route_copy/route_copy.h"
+#include "route_reading/csv_expression.h"
 
 namespace trackdice {
 namespace {

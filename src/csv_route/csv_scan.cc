@@ -1,6 +1,6 @@
 #include "csv_route/csv_scan.h"
 
-#include "csv_route/byte_lanes.h"
+#include "route_reading/byte_lanes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "csv_route/csv_expression.h"
+#include "route_reading/csv_expression.h"
 
 #include <gtest/gtest.h>
 

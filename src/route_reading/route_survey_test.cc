@@ -1,4 +1,4 @@
-#include "csv_route/route_survey.h"
+#include "route_reading/route_survey.h"
 
 #include <gtest/gtest.h>
 

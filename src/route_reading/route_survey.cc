@@ -1,4 +1,4 @@
-#include "csv_route/route_survey.h"
+#include "route_reading/route_survey.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "csv_route/byte_lanes.h"
-#include "csv_route/csv_expression.h"
 #include "io/text_lines.h"
+#include "route_reading/byte_lanes.h"
+#include "route_reading/csv_expression.h"
 
 namespace trackdice {
 namespace {
