@@ -119,10 +119,9 @@ std::vector<std::string> logged_calls(const fs::path& log) {
 }
 
 TEST(ReplacementEndToEnd, TheNewFileIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer must be the first library loaded";
-#endif
-  if (!tool_runs_natively()) GTEST_SKIP() << "the log library loads into Linux programs only";
+  if (!tool_runs_natively() || !preloads_reach_the_tool()) {
+    GTEST_SKIP() << "the log library loads into Linux programs only, without AddressSanitizer";
+  }
   struct row {
     const char* name;
     tool program;

@@ -384,10 +384,9 @@ TEST(RouteArgumentEndToEnd, TheListsPathAndANamedRouteAgree) {
 // questions, the check of its encoding, the copy and the notes that quote its lines all
 // read the one open file. The same for the list.
 TEST(RouteArgumentEndToEnd, ARunOpensTheRouteAndTheListOnce) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer must be the first library loaded";
-#endif
-  if (!tool_runs_natively()) GTEST_SKIP() << "the log library loads into Linux programs only";
+  if (!tool_runs_natively() || !preloads_reach_the_tool()) {
+    GTEST_SKIP() << "the log library loads into Linux programs only, without AddressSanitizer";
+  }
   struct row {
     const char* name;
     const char* file;
