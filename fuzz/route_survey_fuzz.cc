@@ -1,7 +1,8 @@
 // The look before the questions over any route text, RW and CSV: it must end, keep its
 // memory bounded, find the same in a route read in small pieces as read whole, and report
 // PreTrain points whose times stand in the route where it says, with points and stations
-// in track order. An included file is the same text again, so that nesting is fuzzed too.
+// in track order; a look for the train ahead alone must find all of that but the timetable. An
+// included file is the same text again, so that nesting is fuzzed too.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -21,19 +22,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string route(reinterpret_cast<const char*>(data) + 1, size - 1);
   // Read in a few bytes at a time, and whole: the lines that lie whole in a read are passed
   // over as a block, the others one at a time, and the two must agree.
-  auto survey_in_reads = [&](std::size_t route_read, std::size_t include_read) {
+  auto survey_in_reads = [&](std::size_t route_read, std::size_t include_read,
+                             survey_scope scope = survey_scope::timetable) {
     include_opener again = [&](const std::string&, const std::string& name,
                                std::string& found_as) -> result<std::unique_ptr<byte_source>> {
       found_as = name;
       return std::unique_ptr<byte_source>(std::make_unique<memory_source>(route, include_read));
     };
     memory_source source(route, route_read);
-    return survey_route(source, "r", syntax, again);
+    return survey_route(source, "r", syntax, again, scope);
   };
   result<route_survey> survey = survey_in_reads(1 + size % 7, 1 + size % 13);
   if (!survey.ok()) std::abort();
   result<route_survey> whole = survey_in_reads(route.size() + 1, route.size() + 1);
   if (!whole.ok() || *whole != *survey) std::abort();
+  // A look for the train ahead alone finds the same but the timetable, and whether a
+  // PreTrain is there.
+  result<route_survey> quick =
+      survey_in_reads(1 + size % 5, 1 + size % 11, survey_scope::train_ahead);
+  if (!quick.ok() || !quick->stations.empty() ||
+      quick->pretrain.size() != survey->pretrain.size()) {
+    std::abort();
+  }
+  route_survey same = *quick;
+  same.pretrain = survey->pretrain;
+  same.stations = survey->stations;
+  same.timetable_too_long = survey->timetable_too_long;
+  if (same != *survey) std::abort();
   for (const pretrain_point& point : survey->pretrain) {
     if (!point.in_route) continue;
     if (point.offset > route.size() ||

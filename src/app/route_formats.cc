@@ -279,9 +279,16 @@ const char* output_file_of(route_format format) {
 }
 
 result<route_survey> survey_route_file(route_format format, const std::string& route_name,
-                                       byte_source& route, text_encoding encoding) {
+                                       file_source& route, text_encoding encoding) {
+  const route_syntax syntax = entry_of(format).syntax;
   route_text_source text(route, encoding);
-  return survey_route(text, route_name, entry_of(format).syntax, open_included);
+  route_survey survey =
+      TRY(survey_route(text, route_name, syntax, open_included, survey_scope::train_ahead));
+  if (survey.pretrain.empty()) return survey;
+  // Only a scripted train ahead needs the timetable, which a second reading adds.
+  TRY(route.rewind());
+  route_text_source again(route, encoding);
+  return survey_route(again, route_name, syntax, open_included);
 }
 
 pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {

@@ -27,9 +27,10 @@ std::optional<route_format> route_format_of(std::string_view name);
 const char* output_file_of(route_format format);
 
 // Reads the whole route, and the files it takes in, as the simulator does: what it holds
-// of a train ahead, before the questions.
+// of a train ahead, before the questions. The route is read from its start again where it
+// scripts its train ahead.
 result<route_survey> survey_route_file(route_format format, const std::string& route_name,
-                                       byte_source& route, text_encoding encoding);
+                                       file_source& route, text_encoding encoding);
 
 // What becomes of the train ahead in the copy.
 enum class train_plan {

@@ -154,11 +154,13 @@ void set_with(reading& all, std::string_view with);
 
 // What one file's lines are read in, which the files it takes in continue.
 struct reading {
-  reading(route_syntax how, const include_opener& opener) : syntax(how), open(opener) {
+  reading(route_syntax how, const include_opener& opener, survey_scope scope)
+      : syntax(how), open(opener), timetable(scope == survey_scope::timetable) {
     set_with(*this, "");
   }
   route_syntax syntax;
   const include_opener& open;
+  bool timetable;              // track positions and stations are read
   std::string with;            // the With in force, or the RW section, in lower case
   bool always_prefix = false;  // RW: every name takes the section's prefix
   // Every line is read whole: in the sections, and under the Withs, where the train
@@ -285,7 +287,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
     note_section(all, file, text.substr(1, text.size() - 2), line_offset);
     return;
   }
-  if ((!rw || all.with == "track") && position_in(text, all.units)) {
+  if (all.timetable && (!rw || all.with == "track") && position_in(text, all.units)) {
     all.position.assign(text);
     ++all.positions_taken;
     return;
@@ -327,6 +329,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   command what = command_of({buffer.data(), length});
   if (what == command::other) return;
   // A station past those kept is not read at all.
+  if (what == command::station && !all.timetable) return;
   if (what == command::station && all.stations.size() >= kTimetableKept) {
     all.timetable_too_long = true;
     return;
@@ -494,23 +497,25 @@ void take_line(reading& all, file_reading& file, std::string_view line, std::uin
 // The bytes that may begin a name the look wants under a With or in an RW section that
 // sets nothing of the train ahead, each with the two letters after it in lower case:
 // "ith" (With), "ain" (Train., PreTrain), "out" (Route.), "sta" (Sta, Station), "uni"
-// (UnitOfLength); and '$' (directives) and '[' (sections), which are enough alone.
+// (UnitOfLength); and '$' (directives) and '[' (sections), which are enough alone. The
+// last two matter only to the timetable.
 struct trigger {
   char second = 0;
   char third = 0;
   bool alone = false;
+  bool timetable = false;
 };
 constexpr std::array<trigger, 256> kTriggers = [] {
   std::array<trigger, 256> table{};
-  auto set = [&](char first, char second, char third) {
-    table[static_cast<unsigned char>(first)] = {second, third, false};
-    table[static_cast<unsigned char>(first - 'a' + 'A')] = {second, third, false};
+  auto set = [&](char first, char second, char third, bool timetable) {
+    table[static_cast<unsigned char>(first)] = {second, third, false, timetable};
+    table[static_cast<unsigned char>(first - 'a' + 'A')] = {second, third, false, timetable};
   };
-  set('i', 't', 'h');
-  set('a', 'i', 'n');
-  set('o', 'u', 't');
-  set('s', 't', 'a');
-  set('u', 'n', 'i');
+  set('i', 't', 'h', false);
+  set('a', 'i', 'n', false);
+  set('o', 'u', 't', false);
+  set('s', 't', 'a', true);
+  set('u', 'n', 'i', true);
   table[static_cast<unsigned char>('$')].alone = true;
   table[static_cast<unsigned char>('[')].alone = true;
   return table;
@@ -518,36 +523,43 @@ constexpr std::array<trigger, 256> kTriggers = [] {
 
 // Whether a trigger begins in the 16 bytes at p; p[16] and p[17] are read too. A letter's
 // case bit set makes it lower case, and makes no other byte a lower-case letter.
+template <bool timetable>
 bool trigger_in_16(const char* p) {
   const byte_lanes here = lanes_at(p);
   const byte_lanes a = here | 0x20;
   const byte_lanes b = lanes_at(p + 1) | 0x20;
   const byte_lanes c = lanes_at(p + 2) | 0x20;
   auto triple = [&](char x, char y, char z) { return (a == x) & (b == y) & (c == z); };
-  return any_lane((here == '$') | (here == '[') | triple('i', 't', 'h') | triple('a', 'i', 'n') |
-                  triple('o', 'u', 't') | triple('s', 't', 'a') | triple('u', 'n', 'i'));
+  byte_lanes found = (here == '$') | (here == '[') | triple('i', 't', 'h') | triple('a', 'i', 'n') |
+                     triple('o', 'u', 't');
+  if constexpr (timetable) found |= triple('s', 't', 'a') | triple('u', 'n', 'i');
+  return any_lane(found);
 }
 
 // The first byte in [from, end) where a trigger begins that lies whole in it, or end. Most
 // of a route holds none: 16 bytes at a time, this takes 40% of the instructions of the loop
 // below alone, and the whole run 60 to 70% (callgrind, a 4 MiB route of either syntax).
-const char* next_trigger(const char* from, const char* end) {
+const char* next_trigger(const char* from, const char* end, bool timetable) {
   const char* p = from;
-  while (end - p >= 18 && !trigger_in_16(p)) p += 16;
+  if (timetable) {
+    while (end - p >= 18 && !trigger_in_16<true>(p)) p += 16;
+  } else {
+    while (end - p >= 18 && !trigger_in_16<false>(p)) p += 16;
+  }
   for (; p < end; ++p) {
     const trigger& t = kTriggers[static_cast<unsigned char>(*p)];
     if (t.alone) return p;
-    if (t.second != 0 && end - p > 2 && ascii_lower(p[1]) == t.second &&
-        ascii_lower(p[2]) == t.third) {
+    if (t.second != 0 && (timetable || !t.timetable) && end - p > 2 &&
+        ascii_lower(p[1]) == t.second && ascii_lower(p[2]) == t.third) {
       return p;
     }
   }
   return end;
 }
 
-bool may_hold_command(std::string_view line) {
+bool may_hold_command(std::string_view line, bool timetable) {
   const char* end = line.data() + line.size();
-  return next_trigger(line.data(), end) != end;
+  return next_trigger(line.data(), end, timetable) != end;
 }
 
 // A line of commands that matter to no one but their track position: its first expression
@@ -578,9 +590,9 @@ void take_positions(reading& all, file_reading& file, std::string_view line, std
 // Reads a line whole where it may hold a command the look wants, and otherwise only for
 // its track positions.
 void look_at_line(reading& all, file_reading& file, std::string_view line, std::uint64_t offset) {
-  if (file.description || all.every_line || may_hold_command(line)) {
+  if (file.description || all.every_line || may_hold_command(line, all.timetable)) {
     take_line(all, file, line, offset);
-  } else {
+  } else if (all.timetable) {
     take_positions(all, file, line, offset);
   }
 }
@@ -669,8 +681,8 @@ result<> read_file(reading& all, const file_reading& start, byte_source& source)
       // of the next trigger, or to the last line, which may go on in the next block.
       if (held.empty() && !held_too_long && line_offset != 0 && !file.description &&
           !all.every_line) {
-        const char* quiet_end = line_start(p, next_trigger(p, text_end));
-        take_quiet_lines(all, file, p, quiet_end, offset);
+        const char* quiet_end = line_start(p, next_trigger(p, text_end, all.timetable));
+        if (all.timetable) take_quiet_lines(all, file, p, quiet_end, offset);
         offset += static_cast<std::uint64_t>(quiet_end - p);
         line_offset = offset;
         p = quiet_end;
@@ -706,8 +718,9 @@ result<> read_file(reading& all, const file_reading& start, byte_source& source)
 }  // namespace
 
 result<route_survey> survey_route(byte_source& route, const std::string& route_name,
-                                  route_syntax syntax, const include_opener& open_include) {
-  reading all(syntax, open_include);
+                                  route_syntax syntax, const include_opener& open_include,
+                                  survey_scope scope) {
+  reading all(syntax, open_include, scope);
   file_reading top{route_name, 0, true, syntax == route_syntax::rw};
   result<> read = read_file(all, top, route);
   if (!read.ok()) return read.error();

@@ -66,10 +66,17 @@ struct route_survey {
   bool operator==(const route_survey&) const = default;
 };
 
+// How far a survey reads. The timetable (track positions and stations) is most of the
+// work on a long route and matters only where a PreTrain is: a look for the train ahead
+// alone finds everything else the same, and finds the PreTrain points, without their
+// positions.
+enum class survey_scope { train_ahead, timetable };
+
 // Reads route (the route's text, named route_name) to its end or a Ctrl-Z. Memory stays
 // bounded: a line is looked at only as far as its first 64 KiB. The survey is the same
 // however the source splits the text into reads.
 result<route_survey> survey_route(byte_source& route, const std::string& route_name,
-                                  route_syntax syntax, const include_opener& open_include);
+                                  route_syntax syntax, const include_opener& open_include,
+                                  survey_scope scope = survey_scope::timetable);
 
 }  // namespace trackdice

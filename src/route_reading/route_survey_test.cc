@@ -136,6 +136,49 @@ TEST(RouteSurvey, FindsTheScriptedTrainAndTheStationsInTrackOrder) {
   EXPECT_EQ(survey.stations[0].departure, 8 * 3600 + 60);
 }
 
+// What a survey finds but the timetable.
+route_survey without_timetable(route_survey survey) {
+  survey.pretrain.clear();
+  survey.stations.clear();
+  survey.timetable_too_long = false;
+  return survey;
+}
+
+TEST(RouteSurvey, ALookForTheTrainAheadAloneFindsAllButTheTimetable) {
+  struct row {
+    const char* name;
+    std::string route;
+    route_syntax syntax;
+  };
+  const auto rw = route_syntax::rw;
+  const auto csv = route_syntax::csv;
+  const std::vector<row> rows = {
+      {"csv PreTrain among stations",
+       "Options.UnitOfLength 1000;20\r\nWith Track\r\n10,.Sta A;08.00;08.01\r\n"
+       "30,.PreTrain(08.0500),.Sta B;B:08.10\r\n0:20,.PreTrain 08.0300\r\n",
+       csv},
+      {"csv train and stations", "With Train\r\n.Interval 90\r\nWith Track\r\n10,.Sta A;08.00\r\n",
+       csv},
+      {"csv include", "$Include(train.csv)\r\nTrack.Sta A;08.00\r\n", csv},
+      {"rw", "About\r\n[Train]\r\nInterval=1\r\n[Railway]\r\n100@sta(A,08.00)@pretrain(08.01)\r\n",
+       rw},
+      {"rw without a PreTrain", "[Train]\r\nVelocity=1\r\n[Railway]\r\n100@sta(A,08.00)\r\n", rw},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    included_files files;
+    files.files = {{"train.csv", "Train.Interval 300\r\n"}};
+    route_survey whole = survey_of(r.route, r.syntax, files);
+    memory_source source(r.route);
+    result<route_survey> quick =
+        survey_route(source, "r", r.syntax, files.opener(), survey_scope::train_ahead);
+    ASSERT_TRUE(quick.ok());
+    EXPECT_TRUE(quick->stations.empty());
+    EXPECT_EQ(quick->pretrain.size(), whole.pretrain.size());
+    EXPECT_EQ(without_timetable(*quick), without_timetable(whole));
+  }
+}
+
 TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
   struct row {
     std::string route;
