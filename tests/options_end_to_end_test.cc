@@ -256,21 +256,20 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
     std::string route;
     std::string notes;
   };
+  // A route whose [Train] section sets no interval, or that has none, runs no train ahead.
+  const std::string none_runs =
+      "note: \"line.rw\" runs no train ahead, so none of your answers takes effect in "
+      "random.rw; with --add-train, trackdice adds one.\r\n";
   const std::string six_lookalikes =
       "interval=1\r\n interval=2\r\nINTERVAL =3\r\n\tinterval\t=4\r\ninterval=5\r\n"
       "interval = 6\r\n";
   const std::vector<row> rows = {
       {"all three keys exact", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\nInterval=3\r\n", ""},
-      {"no interval", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\n",
-       "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
-       "nothing in random.rw.\r\n"},
-      {"no key at all", "[Railway]\r\n0,Rail(1)\r\n",
+      {"no interval", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\n", none_runs},
+      {"no key at all", "[Railway]\r\n0,Rail(1)\r\n", none_runs},
+      {"no speed", "[Train]\r\nInterval=1\r\nAcceleration=2\r\n",
        "note: \"line.rw\" has no line beginning with Velocity, so the train type you chose "
-       "changes nothing in random.rw.\r\n"
-       "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
-       "chose changes nothing in random.rw.\r\n"
-       "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
-       "nothing in random.rw.\r\n"},
+       "changes nothing in random.rw.\r\n"},
       {"keys in another case and after blanks",
        "[Train]\r\n interval = 120\r\nVelocity=60\r\nACCELERATION=2\r\nInterval=9\r\n",
        "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
@@ -281,26 +280,29 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
        "Acceleration: ACCELERATION=2\r\n"},
       {"more than five",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\n" + six_lookalikes + six_lookalikes,
-       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Interval: interval=1\r\n"
-       "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
-       "Interval:  interval=2\r\n"
-       "note: \"line.rw\" line 6 was left unchanged, since it does not begin exactly with "
-       "Interval: INTERVAL =3\r\n"
-       "note: \"line.rw\" line 7 was left unchanged, since it does not begin exactly with "
-       "Interval: \tinterval\t=4\r\n"
-       "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
-       "Interval: interval=5\r\n"
-       "note: 7 more such lines were left unchanged.\r\n"},
+       none_runs +
+           "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+           "Interval: interval=1\r\n"
+           "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
+           "Interval:  interval=2\r\n"
+           "note: \"line.rw\" line 6 was left unchanged, since it does not begin exactly with "
+           "Interval: INTERVAL =3\r\n"
+           "note: \"line.rw\" line 7 was left unchanged, since it does not begin exactly with "
+           "Interval: \tinterval\t=4\r\n"
+           "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
+           "Interval: interval=5\r\n"
+           "note: 7 more such lines were left unchanged.\r\n"},
       {"a long line cut short",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=" + std::string(100, '9') + "\r\n",
-       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Velocity: velocity=" +
+       none_runs +
+           "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+           "Velocity: velocity=" +
            std::string(51, '9') + "...\r\n"},
       {"control bytes shown escaped",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=\x1B[2J\x07\x7F\r\n",
-       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n"},
+       none_runs +
+           "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+           "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -81,7 +81,7 @@ or_end<train_plan> plan_train(const run_request& request, const route_survey& su
   if (!survey.pretrain.empty()) {
     return request.add_train ? train_plan::refused_scripted : train_plan::keep;
   }
-  if (!may_add) return train_plan::keep;
+  if (!may_add) return train_plan::none_runs;
   if (request.add_train) return train_plan::add;
   return TRY(ask_to_add_train(in, out)) ? train_plan::add : train_plan::declined;
 }

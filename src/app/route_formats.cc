@@ -108,13 +108,18 @@ std::string pretrain_obstacle(const route_survey& survey) {
   return {};
 }
 
+// Whether the answers reach a train ahead: not where the route runs none and gets none.
+bool takes_effect(train_plan plan) {
+  return plan != train_plan::declined && plan != train_plan::none_runs;
+}
+
 // The notes both formats share: trains ahead and behind, values written last, the
 // scripted train ahead, and the files the route takes in that are not there.
 void write_shared_notes(std::ostream& out, const std::string& name, const char* output_file,
                         const copy_plan& plan) {
   const route_survey& survey = plan.survey;
   const std::string quoted = quoted_name(name);
-  if (survey.trains_ahead + survey.trains_behind > 1 && plan.plan != train_plan::declined) {
+  if (survey.trains_ahead + survey.trains_behind > 1 && takes_effect(plan.plan)) {
     std::string behind =
         survey.trains_behind == 0 ? "" : " and " + std::to_string(survey.trains_behind) + " behind";
     write_line(out, "note: " + quoted + " ran " + std::to_string(survey.trains_ahead) +
@@ -131,11 +136,12 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
                         " got no train ahead from --add-train, since it would run beside "
                         "the one PreTrain scripts.");
   }
-  if (plan.plan == train_plan::declined) {
-    write_line(out, "note: " + quoted +
-                        " runs no train ahead, so none of your answers takes "
-                        "effect in " +
-                        output_file + ".");
+  if (!takes_effect(plan.plan)) {
+    write_line(
+        out,
+        "note: " + quoted + " runs no train ahead, so none of your answers takes " + "effect in " +
+            output_file +
+            (plan.plan == train_plan::none_runs ? "; with --add-train, trackdice adds one." : "."));
   }
   if (!survey.pretrain.empty() && plan.moved.why_not.empty()) {
     write_line(out, "note: " + quoted + "'s scripted train ahead (PreTrain) now passes " +
@@ -190,7 +196,7 @@ result<copy_notes, copy_failure> copy_rw(const text_copy& copy, const copy_plan&
                      found = std::move(found)](std::ostream& out, file_source& route) {
     // Keys written at the end are not missing, and a scripted train ahead takes none: the
     // note before the questions said so.
-    if (plan.plan != train_plan::declined && plan.survey.pretrain.empty()) {
+    if (takes_effect(plan.plan) && plan.survey.pretrain.empty()) {
       route_findings shown = found;
       if (values_last(plan.survey)) shown.replaced[0] = shown.replaced[2] = true;
       write_missing_key_notes(out, name, shown);
@@ -222,7 +228,7 @@ result<copy_notes, copy_failure> copy_csv(const text_copy& copy, const copy_plan
                             csv_values_last(plan, last)));
   return copy_notes([name = copy.route_name, encoding = copy.encoding, plan, add, last,
                      found = std::move(found)](std::ostream& out, file_source& route) {
-    if (plan.plan != train_plan::declined) {
+    if (takes_effect(plan.plan)) {
       const bool scripted = !plan.survey.pretrain.empty();
       write_csv_route_notes(out, name, found, scripted ? std::array{true, true, true} : last);
     }

@@ -34,10 +34,11 @@ result<route_survey> survey_route_file(route_format format, const std::string& r
 
 // What becomes of the train ahead in the copy.
 enum class train_plan {
-  keep,              // the route's own, or none
+  keep,              // the route's own, which runs or is scripted
   add,               // one is added to a route that runs none
   add_speed,         // the route's train ahead gets a speed, which it had none of
   declined,          // the user did not want one added: none of the answers takes effect
+  none_runs,         // the list's path adds none without --add-train: the same, told so
   refused_scripted,  // one was asked for, but the route scripts its own: a note says so
 };
 
