@@ -118,7 +118,7 @@ TEST(TerminalEndToEnd, NotesShowJapaneseNamesAsTheDialogueDoes) {
   run.watch(30s);
   // The menu line (standard output) and the note (standard error) name it alike.
   EXPECT_NE(run.shown.find("1 " + name), std::string::npos) << run.shown;
-  EXPECT_NE(run.shown.find("note: \"" + name + "\" has no line"), std::string::npos) << run.shown;
+  EXPECT_NE(run.shown.find("note: \"" + name + "\" runs no train"), std::string::npos) << run.shown;
 }
 
 }  // namespace
