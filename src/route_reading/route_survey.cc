@@ -432,24 +432,26 @@ constexpr std::array<bool, 256> kCsvSeparating = [] {
   return table;
 }();
 
+// An RW line without its comment: from a ';' outside parentheses, before any '='.
+std::string_view without_rw_comment(std::string_view line) {
+  if (line.find(';') == std::string_view::npos) return line;
+  int level = 0;
+  for (std::size_t j = 0; j < line.size(); ++j) {
+    char c = line[j];
+    if (c == '(') ++level;
+    if (c == ')') --level;
+    if (level != 0) continue;
+    if (c == '=') break;
+    if (c == ';') return line.substr(0, j);
+  }
+  return line;
+}
+
 // Splits a line into expressions as the simulator does: at commas in CSV, at '@' in RW
 // (after its comment is cut), outside parentheses.
 void take_line(reading& all, file_reading& file, std::string_view line, std::uint64_t offset) {
   const bool rw = all.syntax == route_syntax::rw;
-  if (rw && line.find(';') != std::string_view::npos) {
-    int level = 0;
-    for (std::size_t j = 0; j < line.size(); ++j) {
-      char c = line[j];
-      if (c == '(') ++level;
-      if (c == ')') --level;
-      if (level != 0) continue;
-      if (c == '=') break;
-      if (c == ';') {
-        line = line.substr(0, j);
-        break;
-      }
-    }
-  }
+  if (rw) line = without_rw_comment(line);
   if (file.description) {
     std::size_t close = line.find(']');
     bool section = line.starts_with('[') && close != std::string_view::npos && close > 0;
@@ -565,7 +567,9 @@ bool may_hold_command(std::string_view line, bool timetable) {
 // A line of commands that matter to no one but their track position: its first expression
 // may be one. A number after a separator is read by reading the line whole.
 void take_positions(reading& all, file_reading& file, std::string_view line, std::uint64_t offset) {
-  const char separator = all.syntax == route_syntax::rw ? '@' : ',';
+  const bool rw = all.syntax == route_syntax::rw;
+  if (rw) line = without_rw_comment(line);
+  const char separator = rw ? '@' : ',';
   std::size_t at = line.find(separator);
   std::string_view first = trimmed(line.substr(0, at));
   if (!first.empty() && position_in(first, all.units)) {
@@ -619,9 +623,11 @@ const char* line_start(const char* from, const char* at) {
 // that holds one: so they are read from the last back to that one, and the rest not at all.
 void take_quiet_lines(reading& all, file_reading& file, const char* from, const char* to,
                       std::uint64_t offset) {
-  // Without a separator, a line is one expression, a position only where it ends as one.
-  const char separator = all.syntax == route_syntax::rw ? '@' : ',';
-  const bool separated = find_in(from, to, separator) != nullptr;
+  // Without a separator (or an RW comment), a line is one expression, a position only where
+  // it ends as one.
+  const bool rw = all.syntax == route_syntax::rw;
+  const bool separated =
+      find_in(from, to, rw ? '@' : ',') != nullptr || (rw && find_in(from, to, ';') != nullptr);
   while (to > from) {
     const char* start = line_start(from, to - 1);
     if (!separated && (start == to - 1 || !in_position(to[-2]))) {

@@ -260,6 +260,8 @@ TEST(RouteSurvey, TakesTheLastPositionOfTheLinesWithoutCommands) {
       {"rw: after a separator",
        "[Railway]\r\n100@rail(1)@350@rail(2)\r\n" + quiet + "\r\nrail(3)\r\n@sta(A,08.00)\r\n", rw,
        350},
+      {"rw: a comment after the position",
+       "[Railway]\r\n100@rail(1)\r\n250 ; bridge\r\n" + quiet + "\r\n@sta(A,08.00)\r\n", rw, 250},
       {"rw: a comma is no separator", "[Railway]\r\n100\r\n200,rail(1)\r\n@sta(A,08.00)\r\n", rw,
        100},
   };
