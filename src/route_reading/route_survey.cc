@@ -623,20 +623,25 @@ const char* line_start(const char* from, const char* at) {
 // that holds one: so they are read from the last back to that one, and the rest not at all.
 void take_quiet_lines(reading& all, file_reading& file, const char* from, const char* to,
                       std::uint64_t offset) {
-  // Without a separator (or an RW comment), a line is one expression, a position only where
-  // it ends as one.
+  // Without a separator, a line is one expression, a position only where it ends as one,
+  // or in RW where all before its first ';' is one, a comment following it.
   const bool rw = all.syntax == route_syntax::rw;
-  const bool separated =
-      find_in(from, to, rw ? '@' : ',') != nullptr || (rw && find_in(from, to, ';') != nullptr);
+  const bool separated = find_in(from, to, rw ? '@' : ',') != nullptr;
+  auto may_be_position = [rw](std::string_view line) {
+    if (!line.empty() && in_position(line.back())) return true;
+    if (!rw) return false;
+    const std::string_view before = line.substr(0, line.find(';'));
+    return before.size() < line.size() && std::all_of(before.begin(), before.end(), in_position);
+  };
   while (to > from) {
     const char* start = line_start(from, to - 1);
-    if (!separated && (start == to - 1 || !in_position(to[-2]))) {
+    const std::string_view line(start, static_cast<std::size_t>(to - 1 - start));
+    if (!separated && !may_be_position(line)) {
       to = start;
       continue;
     }
     const std::size_t taken = all.positions_taken;
-    take_positions(all, file, std::string_view(start, static_cast<std::size_t>(to - 1 - start)),
-                   offset + static_cast<std::uint64_t>(start - from));
+    take_positions(all, file, line, offset + static_cast<std::uint64_t>(start - from));
     if (all.positions_taken != taken) return;
     to = start;
   }
