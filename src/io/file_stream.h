@@ -3,6 +3,7 @@
 // file_stream_windows.cc.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ class file_sink final : public byte_sink {
 
  private:
   std::FILE* file_;
+  // Linux: the bytes written_ so far by write_pieces, and those the disk was set to work on.
+  void start_writeback(std::uint64_t written);
+  std::uint64_t written_ = 0;
+  std::uint64_t writeback_started_ = 0;
 };
 
 enum class file_kind { absent, regular, directory, other };
