@@ -523,38 +523,41 @@ constexpr std::array<trigger, 256> kTriggers = [] {
   return table;
 }();
 
-// Whether a trigger begins in the 16 bytes at p; p[16] and p[17] are read too. A letter's
-// case bit set makes it lower case, and makes no other byte a lower-case letter.
+// Whether a trigger may begin in the 16 bytes at p; p[16] and p[17] are read too. Only the
+// two letters after a name's first are compared (a letter's case bit set makes it lower
+// case, and makes no other byte a lower-case letter): the few places that pass for them
+// are looked at a byte at a time. A third comparison a lane cost more than those looks.
 template <bool timetable>
-bool trigger_in_16(const char* p) {
+bool may_trigger_in_16(const char* p) {
   const byte_lanes here = lanes_at(p);
-  const byte_lanes a = here | 0x20;
   const byte_lanes b = lanes_at(p + 1) | 0x20;
   const byte_lanes c = lanes_at(p + 2) | 0x20;
-  auto triple = [&](char x, char y, char z) { return (a == x) & (b == y) & (c == z); };
-  byte_lanes found = (here == '$') | (here == '[') | triple('i', 't', 'h') | triple('a', 'i', 'n') |
-                     triple('o', 'u', 't');
-  if constexpr (timetable) found |= triple('s', 't', 'a') | triple('u', 'n', 'i');
+  auto pair = [&](char y, char z) { return (b == y) & (c == z); };
+  byte_lanes found =
+      (here == '$') | (here == '[') | pair('t', 'h') | pair('i', 'n') | pair('u', 't');
+  if constexpr (timetable) found |= pair('t', 'a') | pair('n', 'i');
   return any_lane(found);
 }
 
+bool trigger_at(const char* p, const char* end, bool timetable) {
+  const trigger& t = kTriggers[static_cast<unsigned char>(*p)];
+  return t.alone || (t.second != 0 && (timetable || !t.timetable) && end - p > 2 &&
+                     ascii_lower(p[1]) == t.second && ascii_lower(p[2]) == t.third);
+}
+
 // The first byte in [from, end) where a trigger begins that lies whole in it, or end. Most
-// of a route holds none: 16 bytes at a time, this takes 40% of the instructions of the loop
-// below alone, and the whole run 60 to 70% (callgrind, a 4 MiB route of either syntax).
+// of a route holds none, and is passed 16 bytes at a time.
 const char* next_trigger(const char* from, const char* end, bool timetable) {
   const char* p = from;
-  if (timetable) {
-    while (end - p >= 18 && !trigger_in_16<true>(p)) p += 16;
-  } else {
-    while (end - p >= 18 && !trigger_in_16<false>(p)) p += 16;
+  for (; end - p >= 18; p += kLaneCount) {
+    if (timetable ? may_trigger_in_16<true>(p) : may_trigger_in_16<false>(p)) {
+      for (const char* q = p; q < p + kLaneCount; ++q) {
+        if (trigger_at(q, end, timetable)) return q;
+      }
+    }
   }
   for (; p < end; ++p) {
-    const trigger& t = kTriggers[static_cast<unsigned char>(*p)];
-    if (t.alone) return p;
-    if (t.second != 0 && (timetable || !t.timetable) && end - p > 2 &&
-        ascii_lower(p[1]) == t.second && ascii_lower(p[2]) == t.third) {
-      return p;
-    }
+    if (trigger_at(p, end, timetable)) return p;
   }
   return end;
 }

@@ -205,13 +205,16 @@ TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
 
 TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOnes) {
   // Lines long and short, the command at every place in them, behind track commands that
-  // matter to nothing but their positions.
+  // matter to nothing but their positions, and behind letters that look like a name's
+  // second and third ("th" of With, "in" of PreTrain) without its first.
   for (std::size_t pad = 0; pad < 40; ++pad) {
     SCOPED_TRACE(pad);
+    std::string lookalike;
+    for (std::size_t i = 0; i < pad; ++i) lookalike += "thin"[i % 4];
     for (const char* command : {".PreTrain 08.00", ".pretrain(08.00)", "$Include(x.csv)"}) {
       const std::string route = "With Track\r\n100,.Rail " + std::string(pad, '1') +
-                                ",200,.Rail 2\r\n.Rail 3," + std::string(pad, ' ') + command +
-                                "\r\n";
+                                ",200,.Rail 2\r\n.Rail " + lookalike + "\r\n.Rail 3," +
+                                std::string(pad, ' ') + lookalike + "," + command + "\r\n";
       route_survey survey = survey_of(route, route_syntax::csv);
       if (command[0] == '$') {
         EXPECT_EQ(survey.missing_includes, std::vector<std::string>{"x.csv"});
