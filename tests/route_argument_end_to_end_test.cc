@@ -171,7 +171,9 @@ TEST(RouteArgumentEndToEnd, CsvSpellings) {
       {"several values", keys + "Train.Interval 100;-60;200\r\n", drawn + "Train.Interval 272\r\n",
        "ran 2 trains ahead and 1 behind; random.csv runs one ahead, at the lead you chose."},
       {"With Route and .RunInterval", "With Route\r\n.RunInterval(90)\r\n" + keys,
-       "With Route\r\nRoute.RunInterval 272\r\n" + drawn, ""},
+       "With Route\r\nRoute.RunInterval 272\r\n" + drawn,
+       "sets its interval with .RunInterval under With Route, which OpenBVE no longer reads: "
+       "random.csv writes it whole, as Route.RunInterval, so that its train ahead runs."},
       {"$Rnd, a comment and an index",
        keys + ";Train.Interval 9\r\nTrain.Interval(0) $Rnd(30;60)\r\n",
        drawn + ";Train.Interval 9\r\nTrain.Interval(0) 272\r\n", ""},

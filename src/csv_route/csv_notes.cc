@@ -60,6 +60,12 @@ void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
                           " command, so " + std::string(kAnswers[k]) +
                           " you chose changes nothing in random.csv.");
   }
+  if (found.run_interval_spelled_out) {
+    write_line(notes, "note: " + quoted +
+                          " sets its interval with .RunInterval under With Route, which "
+                          "OpenBVE no longer reads: random.csv writes it whole, as "
+                          "Route.RunInterval, so that its train ahead runs.");
+  }
   if (found.conditions) {
     write_line(notes, "note: " + quoted +
                           " chooses some of its commands with $If, so random.csv may not apply "

@@ -34,6 +34,10 @@ TEST(CsvNotes, TellWhatTheRouteLacksAndHolds) {
        "Train.Acceleration 1\r\n$If(1),$EndIf\r\n",
        "note: \"r.csv\" chooses some of its commands with $If, so random.csv may not apply "
        "every value you chose.\r\n"},
+      {"With Route\r\n.RunInterval 600\r\nTrain.Velocity 1,Train.Acceleration 1\r\n",
+       "note: \"r.csv\" sets its interval with .RunInterval under With Route, which OpenBVE no "
+       "longer reads: random.csv writes it whole, as Route.RunInterval, so that its train ahead "
+       "runs.\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.route);

@@ -210,6 +210,7 @@ std::string rewritten(scan_state& scan, const value_texts& texts) {
   // `With Route` then `.RunInterval` is refused by current simulators: the whole form is
   // read by every version.
   if (name.starts_with('.') && full == "route.runinterval") {
+    scan.findings.run_interval_spelled_out = true;
     std::size_t end = held.size();
     while (end > 0 && is_white_space_within_line(held[end - 1])) --end;
     return "Route.RunInterval " + texts[k] + held.substr(end);

@@ -44,13 +44,14 @@ struct left_expression {
 };
 
 struct csv_route_findings {
-  std::array<bool, 3> replaced{};     // by csv_key: some command of it was rewritten
-  std::array<bool, 3> left_keys{};    // by csv_key: some command of it was left, its value
-                                      // made by a directive (the route sets it all the same)
-  bool pretrain = false;              // Track.PreTrain scripts a train ahead
-  bool conditions = false;            // $If: commands may or may not apply
-  std::vector<left_expression> left;  // the first kLeftKept, in route order
-  std::size_t left_count = 0;         // all of them
+  std::array<bool, 3> replaced{};         // by csv_key: some command of it was rewritten
+  std::array<bool, 3> left_keys{};        // by csv_key: some command of it was left, its value
+                                          // made by a directive (the route sets it all the same)
+  bool pretrain = false;                  // Track.PreTrain scripts a train ahead
+  bool run_interval_spelled_out = false;  // a .RunInterval under With Route, written whole
+  bool conditions = false;                // $If: commands may or may not apply
+  std::vector<left_expression> left;      // the first kLeftKept, in route order
+  std::size_t left_count = 0;             // all of them
 
   bool operator==(const csv_route_findings&) const = default;
 };
