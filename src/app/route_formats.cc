@@ -139,7 +139,7 @@ void write_shared_notes(std::ostream& out, const std::string& name, const char* 
   if (!takes_effect(plan.plan)) {
     write_line(
         out,
-        "note: " + quoted + " runs no train ahead, so none of your answers takes " + "effect in " +
+        "note: " + quoted + " runs no train ahead, so none of your answers takes effect in " +
             output_file +
             (plan.plan == train_plan::none_runs ? "; with --add-train, trackdice adds one." : "."));
   }

@@ -328,7 +328,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   if (length == buffer.size()) return;
   command what = command_of({buffer.data(), length});
   if (what == command::other) return;
-  // A station past those kept is not read at all.
+  // A station is read only for the timetable, and one past those kept not at all.
   if (what == command::station && !all.timetable) return;
   if (what == command::station && all.stations.size() >= kTimetableKept) {
     all.timetable_too_long = true;
