@@ -6,7 +6,7 @@
 #include "base/ascii.h"
 #include "csv_route/csv_scan.h"
 #include "io/text_lines.h"
-#include "route_copy/route_copy.h"
+#include "route_copy/noted_lines.h"
 #include "route_reading/csv_expression.h"
 
 namespace trackdice {
@@ -14,7 +14,6 @@ namespace {
 
 // Names longer than this are none of those looked at.
 constexpr std::size_t kLongestName = 24;
-constexpr std::size_t kLeftTextLength = 60;
 // The least room the LF lines are copied into at a time.
 constexpr std::size_t kLfCopyLeast = 4096;
 
@@ -105,8 +104,8 @@ void note_left(scan_state& scan, left_reason reason) {
   if (scan.findings.left.size() < kLeftKept) {
     std::string_view text = scan.held;
     while (!text.empty() && is_white_space_within_line(text.back())) text.remove_suffix(1);
-    std::string kept(text.substr(0, kLeftTextLength));
-    if (text.size() > kLeftTextLength) kept += "...";
+    std::string kept(text.substr(0, kNotedTextLength));
+    if (text.size() > kNotedTextLength) kept += "...";
     scan.findings.left.push_back({scan.held_offset, reason, kept});
   }
   ++scan.findings.left_count;

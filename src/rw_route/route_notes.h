@@ -9,9 +9,6 @@
 
 namespace trackdice {
 
-// Longer lines are shown cut short in a note.
-inline constexpr std::size_t kNotedTextLength = 60;
-
 // Writes a note for each key that no line of the route begins with and that was not
 // written in, saying what the route has instead where the line rules leave it as it is.
 void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
