@@ -28,10 +28,12 @@ void rewrite(benchmark::State& state, route_shape shape) {
     memory_source source(route);
     counting_sink sink;
     if (shape.csv) {
-      result<csv_route_findings, copy_failure> copied = rewrite_csv_stream(source, sink, values);
+      result<csv_route_findings, copy_failure> copied =
+          rewrite_csv_route(source, text_encoding::bytes, sink, {values, {}, {}});
       benchmark::DoNotOptimize(copied);
     } else {
-      result<route_findings, copy_failure> copied = rewrite_stream(source, sink, values);
+      result<route_findings, copy_failure> copied =
+          rewrite_rw_route(source, text_encoding::bytes, sink, {values, {}, 0, {}, {}});
       benchmark::DoNotOptimize(copied);
     }
     benchmark::DoNotOptimize(sink.bytes);

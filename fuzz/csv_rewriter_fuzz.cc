@@ -1,4 +1,4 @@
-// Arbitrary bytes as a CSV route, in blocks of 1 byte to 64 KiB: the streaming rewrite
+// Arbitrary bytes as a CSV route, in reads of 1 byte to 64 KiB: the line-by-line rewrite
 // must give exactly what a plain rewrite gives, expression by expression over the whole
 // text in memory, and so keep every byte outside the replaced arguments; and it must find
 // the same commands and leave the same expressions.
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "csv_route/csv_rewriter.h"
-#include "route_reading/csv_expression.h"
+#include "route_reading/route_syntax.h"
 #include "testing/memory_stream.h"
 
 using namespace trackdice;
@@ -53,15 +53,10 @@ std::string rewrite_expression(const std::string& expression, std::string& with,
   const std::string rest = expression.substr(first);
   if (std::string_view(".tTrRwW$").find(rest[0]) == std::string_view::npos) return expression;
   std::string name = rest.substr(0, rest.find_first_of(" \t\v\f("));
-  if (name.size() > 24) return expression;
   std::string full = (name[0] == '.' ? with : "") + lower(name);
   const int key = key_of(full);
   const bool unknown =
       (full.find('$') != std::string::npos && full[0] != '$') || unknown_under_with(full);
-  if (rest.size() > kHeldExpression) {
-    if (key >= 0 || unknown) ++found.left;
-    return expression;
-  }
   expression_parts parts = split_expression(rest);
   std::string arguments = rest.substr(parts.arguments, parts.arguments_end - parts.arguments);
   if (full == "with") {
@@ -99,35 +94,37 @@ std::string rewrite_expression(const std::string& expression, std::string& with,
 reference plain_rewrite(std::string text) {
   text = text.substr(0, text.find('\x1A'));
   reference found;
-  std::string out;
-  // As much of a byte-order mark as the route begins with stays first.
+  // A byte-order mark stays first; every line end becomes CR LF, as the simulator splits
+  // lines: at CR LF, LF or a lone CR.
   const std::string_view mark = "\xEF\xBB\xBF";
   std::size_t start = 0;
-  while (start < mark.size() && start < text.size() && text[start] == mark[start]) ++start;
-  out = text.substr(0, start);
+  if (text.starts_with(mark)) {
+    found.written = std::string(mark);
+    start = mark.size();
+  }
   std::string with;
-  int level = 0;
-  std::size_t expression = start;
-  for (std::size_t j = start;; ++j) {
-    const bool at_end = j == text.size();
-    const char c = at_end ? '\0' : text[j];
-    if (!at_end && c != '\n' && c != '\r' && !(c == ',' && level == 0)) {
-      if (c == '(') ++level;
-      if (c == ')' && level > 0) --level;
-      continue;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    int level = 0;
+    std::size_t expression = 0;
+    for (std::size_t j = 0;; ++j) {
+      const bool at_end = j == line.size();
+      const char c = at_end ? '\0' : line[j];
+      if (!at_end && !(c == ',' && level == 0)) {
+        if (c == '(') ++level;
+        if (c == ')' && level > 0) --level;
+        continue;
+      }
+      found.written += rewrite_expression(line.substr(expression, j - expression), with, found);
+      if (at_end) break;
+      found.written += c;
+      expression = j + 1;
     }
-    out += rewrite_expression(text.substr(expression, j - expression), with, found);
-    if (at_end) break;
-    out += c;
-    if (c != ',') level = 0;
-    expression = j + 1;
+    found.written += "\r\n";
+    if (end == std::string::npos) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
-  // The text convention: a CR before each LF that has none, a line end after the last line.
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) found.written += '\r';
-    found.written += out[i];
-  }
-  if (!out.empty() && out.back() != '\n') found.written += "\r\n";
   return found;
 }
 
@@ -138,10 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t block_size = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 65536);
 
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
-  memory_source source(route, 1 + size % 5000);
+  memory_source source(route, block_size);
   memory_sink sink;
   result<csv_route_findings, copy_failure> copied =
-      rewrite_csv_stream(source, sink, kValues, block_size);
+      rewrite_csv_route(source, text_encoding::bytes, sink, {kValues, {}, {}});
   if (!copied.ok()) std::abort();
   reference expected = plain_rewrite(route);
   if (sink.text() != expected.written) std::abort();

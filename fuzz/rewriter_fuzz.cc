@@ -1,4 +1,4 @@
-// Arbitrary bytes as a route, in blocks of 1 byte to 64 KiB: the streaming rewrite must
+// Arbitrary bytes as a route, in reads of 1 byte to 64 KiB: the line-by-line rewrite must
 // give exactly what a deliberately naive rewrite gives, and find the same lines to note;
 // and so must the rewrite that writes a train ahead into a route that has none.
 #include <array>
@@ -31,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   std::size_t block_size = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 65536);
   const std::string route(reinterpret_cast<const char*>(data) + 2, size - 2);
-  memory_source source(route, 1 + size % 5000);
+  memory_source source(route, block_size);
   memory_sink sink;
-  result<route_findings, copy_failure> copied = rewrite_stream(source, sink, kValues, block_size);
+  rw_copy_plan plan{kValues, {}, 0, {}, {}};
+  result<route_findings, copy_failure> copied =
+      rewrite_rw_route(source, text_encoding::bytes, sink, plan);
   rw_oracle_result naive = rewrite_rw_plainly(route);
   if (!same(copied, naive, sink.text())) std::abort();
   // The keys a train ahead lacks, written where the plain reading says they go.
@@ -42,13 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!naive.replaced[2] && !naive.run_interval) {
     for (std::size_t k = 0; k < addition.keys.size(); ++k) addition.keys[k] = !naive.replaced[k];
     addition.make_section = !naive.train_section;
-    addition.at = naive.train_keys_at;
-    plain_addition = {addition.keys, addition.make_section, addition.at};
+    addition.before = naive.train_keys_before;
+    plain_addition = {addition.keys, addition.make_section, addition.before};
   }
   memory_source again(route, 1 + size % 7000);
   memory_sink with_train;
+  plan.addition = addition;
   result<route_findings, copy_failure> added =
-      rewrite_stream(again, with_train, kValues, addition, block_size);
+      rewrite_rw_route(again, text_encoding::bytes, with_train, plan);
   if (!same(added, rewrite_rw_plainly(route, plain_addition), with_train.text())) std::abort();
   return 0;
 }

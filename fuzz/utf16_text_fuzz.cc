@@ -111,10 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.ok() || *again != raw) std::abort();
     memory_source plain_text(*text);
     memory_sink plain_rewrite;
-    if (!rewrite_stream(plain_text, plain_rewrite, kValues).ok()) std::abort();
+    const rw_copy_plan plan{kValues, {}, 0, {}, {}};
+    if (!rewrite_rw_route(plain_text, text_encoding::bytes, plain_rewrite, plan).ok()) {
+      std::abort();
+    }
     memory_source whole(raw, chunk);
     memory_sink rewrite;
-    bool rewritten = rewrite_rw_route(whole, encoding, rewrite, kValues).ok();
+    bool rewritten = rewrite_rw_route(whole, encoding, rewrite, plan).ok();
     result<std::string> expected = encoded(plain_rewrite.text(), encoding, 65536);
     if (!rewritten || !expected.ok() || rewrite.text() != *expected) std::abort();
   }

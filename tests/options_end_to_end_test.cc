@@ -280,29 +280,26 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
        "Acceleration: ACCELERATION=2\r\n"},
       {"more than five",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\n" + six_lookalikes + six_lookalikes,
-       none_runs +
-           "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-           "Interval: interval=1\r\n"
-           "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
-           "Interval:  interval=2\r\n"
-           "note: \"line.rw\" line 6 was left unchanged, since it does not begin exactly with "
-           "Interval: INTERVAL =3\r\n"
-           "note: \"line.rw\" line 7 was left unchanged, since it does not begin exactly with "
-           "Interval: \tinterval\t=4\r\n"
-           "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
-           "Interval: interval=5\r\n"
-           "note: 7 more such lines were left unchanged.\r\n"},
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Interval: interval=1\r\n"
+       "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
+       "Interval:  interval=2\r\n"
+       "note: \"line.rw\" line 6 was left unchanged, since it does not begin exactly with "
+       "Interval: INTERVAL =3\r\n"
+       "note: \"line.rw\" line 7 was left unchanged, since it does not begin exactly with "
+       "Interval: \tinterval\t=4\r\n"
+       "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
+       "Interval: interval=5\r\n"
+       "note: 7 more such lines were left unchanged.\r\n"},
       {"a long line cut short",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=" + std::string(100, '9') + "\r\n",
-       none_runs +
-           "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-           "Velocity: velocity=" +
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Velocity: velocity=" +
            std::string(51, '9') + "...\r\n"},
       {"control bytes shown escaped",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=\x1B[2J\x07\x7F\r\n",
-       none_runs +
-           "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-           "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n"},
+       "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
+       "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -166,11 +166,10 @@ TEST(TrainAheadEndToEnd, AnRwDescriptionIsNeverRewritten) {
        description + "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n"
                      "[Railway]\r\n0\r\n",
        true},
-      // The simulator reads no command in it: the train ahead added is what it runs.
+      // The line rules read every line of it: its keys are its train ahead, which runs, and
+      // nothing is added.
       {"no section line", "Velocity of the line\r\nInterval=300\r\n",
-       "Velocity=68\r\nInterval=272\r\n[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\n"
-       "Interval=272\r\n",
-       true},
+       "Velocity=68\r\nInterval=272\r\n", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

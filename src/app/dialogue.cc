@@ -57,17 +57,11 @@ or_end<chosen_route> choose(const run_request& request, std::istream& in, std::o
 }
 
 // Reads the route and what it takes in, before the questions: what it holds of a train
-// ahead decides what the answers can change. The route is read from its start again for
-// the copy.
-or_end<route_survey> look_at_route(const route_files& files, route_format format,
-                                   std::ostream& out) {
-  result<route_survey> survey =
-      survey_route_file(format, files.route_name, *files.route, files.encoding);
-  if (!survey.ok()) return report_unreadable_route(out, files.route_name, survey.error());
-  if (result<> rewound = files.route->rewind(); !rewound.ok()) {
-    return report_unreadable_route(out, files.route_name, rewound.error());
-  }
-  return std::move(*survey);
+// ahead decides what the answers can change.
+or_end<route_look> look_at_route(const route_files& files, route_format format, std::ostream& out) {
+  result<route_look> look = look_at_route_file(format, files.route_name, *files.route);
+  if (!look.ok()) return report_unreadable_route(out, files.route_name, look.error());
+  return std::move(*look);
 }
 
 // What becomes of the train ahead. A route that runs none is found before the questions,
@@ -81,7 +75,7 @@ or_end<train_plan> plan_train(const run_request& request, const route_survey& su
   if (!survey.pretrain.empty()) {
     return request.add_train ? train_plan::refused_scripted : train_plan::keep;
   }
-  if (!may_add) return train_plan::none_runs;
+  if (!may_add) return train_plan::none_added;
   if (request.add_train) return train_plan::add;
   return TRY(ask_to_add_train(in, out)) ? train_plan::add : train_plan::declined;
 }
@@ -93,12 +87,13 @@ run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, s
   generator random = seeded_generator(seed);
   chosen_route route = TRY(choose(request, in, out, notes));
   route_files files = TRY(open_route_files(route.name, route.output_name, out));
-  route_survey survey = TRY(look_at_route(files, route.format, out));
-  write_scripted_train_note(notes, route.name, survey);
-  train_plan plan = TRY(plan_train(request, survey, in, out));
+  route_look look = TRY(look_at_route(files, route.format, out));
+  write_scripted_train_note(notes, route.name, look.survey);
+  train_plan plan = TRY(plan_train(request, look.survey, in, out));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));
-  return rewrite_route(files, copier_for(route.format, route.name, values, plan, survey), out,
-                       notes);
+  return rewrite_route(files,
+                       copier_for(route.format, route.name, files.output_name, values, plan, look),
+                       out, notes);
 }
 
 }  // namespace trackdice

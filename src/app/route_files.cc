@@ -1,11 +1,9 @@
 #include "app/route_files.h"
 
-#include "app/ctrl_z_tail.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/file_replacement.h"
 #include "io/folder_links.h"
-#include "route_copy/route_text.h"
 
 namespace trackdice {
 namespace {
@@ -54,31 +52,25 @@ or_end<route_files> open_route_files(const std::string& route_name, const std::s
                         shown_text(output_name) + " itself - choose another route.");
     return run_end::failed;
   }
-  result<text_encoding> encoding = check_route_encoding(**route);
-  if (!encoding.ok()) return report_unreadable_route(out, route_name, encoding.error());
-  if (result<> rewound = route.value()->rewind(); !rewound.ok()) {
-    return report_unreadable_route(out, route_name, rewound.error());
-  }
   // Asked of the system, not tried: programs watching the output see nothing of a run that
   // is cancelled, and the unfinished file exists only while the copy is made.
   if (result<> replaceable = check_replaceable(output_name); !replaceable.ok()) {
     return report_unwritable_output(out, output_name, replaceable.error());
   }
-  return route_files{route_name, output_name, std::move(*route), *encoding};
+  return route_files{route_name, output_name, std::move(*route)};
 }
 
 run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
                       std::ostream& notes) {
+  if (result<> rewound = files.route->rewind(); !rewound.ok()) {
+    return report_unreadable_route(out, files.route_name, rewound.error());
+  }
   result<std::unique_ptr<file_replacement>> output = file_replacement::begin(files.output_name);
   if (!output.ok()) return report_unwritable_output(out, files.output_name, output.error());
-  // The copy stops at a Ctrl-Z; what follows it is read here, past the copy's pass.
-  ctrl_z_watch watched(*files.route, files.encoding);
-  result<copy_notes, copy_failure> copied = copy(watched, files.encoding, output.value()->sink());
-  result<ctrl_z_tail> tail = copied.ok() ? watched.finish() : ctrl_z_tail{};
+  result<copy_notes, copy_failure> copied = copy(*files.route, output.value()->sink());
   if (!copied.ok() && copied.error().reading) {
     return report_unreadable_route(out, files.route_name, copied.error().error);
   }
-  if (!tail.ok()) return report_unreadable_route(out, files.route_name, tail.error());
   if (!copied.ok()) return report_incomplete_output(out, files.output_name, copied.error().error);
   if (result<> replaced = output.value()->commit(); !replaced.ok()) {
     return report_incomplete_output(out, files.output_name, replaced.error());
@@ -87,10 +79,7 @@ run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream
   write_line(out, "File complete: run BVE with " + shown_text(files.output_name) +
                       " as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
-  (*copied)(notes, *files.route);
-  if (std::string note = ctrl_z_note(*tail, files.route_name, files.output_name); !note.empty()) {
-    write_line(notes, note);
-  }
+  (*copied)(notes);
   return run_end::completed;
 }
 

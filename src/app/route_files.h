@@ -22,13 +22,11 @@ struct route_files {
   std::string route_name;
   std::string output_name;  // as it is shown: random.rw, or beside a route named by path
   std::unique_ptr<file_source> route;
-  text_encoding encoding = text_encoding::bytes;  // the route's, and so the output's
 };
 
 // Opens the route and checks, without opening it, that the output can be replaced. Fails
-// after printing why when the route cannot be read (a UTF-16 one is read through to know
-// that it is valid), is the output itself, or the output cannot be replaced. Until
-// rewrite_route completes, the output stays as it was.
+// after printing why when the route cannot be opened, is the output itself, or the output
+// cannot be replaced. Until rewrite_route completes, the output stays as it was.
 or_end<route_files> open_route_files(const std::string& route_name, const std::string& output_name,
                                      std::ostream& out);
 
@@ -42,17 +40,17 @@ bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_
 run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
                                 const std::error_code& error);
 
-// The notes a copy in one format leaves for after the completion lines; they may read the
-// route again, from the file the run opened.
-using copy_notes = std::function<void(std::ostream& notes, file_source& route)>;
+// The notes a copy in one format leaves for after the completion lines, from what it found.
+using copy_notes = std::function<void(std::ostream& notes)>;
 
 // Copies the route, in its encoding, into the output.
-using route_copier = std::function<result<copy_notes, copy_failure>(
-    byte_source& route, text_encoding encoding, byte_sink& output)>;
+using route_copier =
+    std::function<result<copy_notes, copy_failure>(byte_source& route, byte_sink& output)>;
 
-// Starts replacing the output, copies the route into it with copy, puts it in place and
-// prints the completion lines, then the copy's notes; or the reason the copy is incomplete
-// (and the output is left as it was).
+// Starts replacing the output, copies the route into it with copy, from its start again
+// (the look before the questions read it once, and the route is not held), puts it in place
+// and prints the completion lines, then the copy's notes; or the reason the copy is
+// incomplete (and the output is left as it was).
 run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
                       std::ostream& notes);
 

@@ -3,7 +3,8 @@
 // phases how the run ends (console/run_end.h).
 #pragma once
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -37,9 +38,15 @@ class [[nodiscard]] result {
   bool operator==(const result&) const = default;
 
  private:
+  // Misuse stops the program in every build: a release build that read on would act on
+  // a value that is not there.
   template <typename P>
   static P* checked(P* held) {
-    assert(held != nullptr && "value() of a failure, or error() of a success");
+    if (held == nullptr) {
+      std::fputs("trackdice: internal error: value() of a failure, or error() of a success\n",
+                 stderr);
+      std::abort();
+    }
     return held;
   }
 

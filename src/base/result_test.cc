@@ -122,5 +122,13 @@ TEST(Result, TryReturnsAFailureOfAnyType) {
   EXPECT_EQ(seen, 5);
 }
 
+// Misuse stops the program whatever the build type, NDEBUG or not.
+TEST(ResultDeathTest, ValueOfAFailureStopsTheProgram) {
+  result<int> failed = errno_code(ENOENT);
+  EXPECT_DEATH((void)failed.value(), "value\\(\\) of a failure");
+  result<int> made = 3;
+  EXPECT_DEATH((void)made.error(), "error\\(\\) of a success");
+}
+
 }  // namespace
 }  // namespace trackdice

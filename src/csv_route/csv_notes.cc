@@ -7,6 +7,7 @@
 
 #include "console/console_lines.h"
 #include "console/shown_text.h"
+#include "parameters/traffic_questions.h"
 #include "route_copy/noted_lines.h"
 
 namespace trackdice {
@@ -15,7 +16,7 @@ namespace {
 constexpr std::array<std::string_view, 3> kWhy = {
     "its value is made by a directive ($Sub, $Chr, or a With that one makes)",
     "its value is made by a directive other than $Rnd",
-    "it is too long to look at",
+    "its line is too long to look at",
 };
 
 }  // namespace
@@ -44,15 +45,11 @@ void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
   }
 }
 
-void write_left_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
+void write_left_notes(std::ostream& notes, const std::string& route_name,
                       const csv_route_findings& found) {
   const std::string quoted = "\"" + shown_text(route_name) + "\"";
-  std::vector<std::uint64_t> offsets;
-  for (const left_expression& left : found.left) offsets.push_back(left.offset);
-  std::vector<noted_line> numbers = locate_lines(route, offsets, false);
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const left_expression& left = found.left[i];
-    write_line(notes, "note: " + quoted + " line " + std::to_string(numbers[i].number) +
+  for (const left_expression& left : found.left) {
+    write_line(notes, "note: " + quoted + " line " + std::to_string(left.line) +
                           " was left unchanged, since " +
                           std::string(kWhy[static_cast<std::size_t>(left.reason)]) + ": " +
                           shown_cut_text(left.text));

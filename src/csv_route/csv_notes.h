@@ -18,9 +18,8 @@ void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
                            const std::array<bool, 3>& written_last);
 
 // A note for each expression that may set the train ahead but was left as it is (the
-// first kLeftKept, then how many more). The route is read again from its start, as far as
-// the last such expression, for their line numbers.
-void write_left_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
+// first kLeftKept, then how many more).
+void write_left_notes(std::ostream& notes, const std::string& route_name,
                       const csv_route_findings& found);
 
 }  // namespace trackdice

@@ -15,7 +15,7 @@ const traffic_parameters kValues{68, 11, 272};
 csv_route_findings findings_of(const std::string& route) {
   memory_source source(route);
   memory_sink sink;
-  return *rewrite_csv_stream(source, sink, kValues);
+  return *rewrite_csv_route(source, text_encoding::bytes, sink, {kValues, {}, {}});
 }
 
 TEST(CsvNotes, TellWhatTheRouteLacksAndHolds) {
@@ -50,9 +50,8 @@ TEST(CsvNotes, TellWhatTheRouteLacksAndHolds) {
 TEST(CsvNotes, TellTheLineOfEachExpressionLeft) {
   std::string route = "With Train\r\n.Folder x\n";
   for (int i = 0; i < 7; ++i) route += "0,.Interval $Sub(" + std::to_string(i) + ")\r\n";
-  memory_source source(route);
   std::ostringstream notes;
-  write_left_notes(notes, "r.csv", source, findings_of(route));
+  write_left_notes(notes, "r.csv", findings_of(route));
   std::string expected;
   for (int i = 0; i < 5; ++i) {
     expected += "note: \"r.csv\" line " + std::to_string(i + 3) +
@@ -66,9 +65,8 @@ TEST(CsvNotes, TellTheLineOfEachExpressionLeft) {
 
 TEST(CsvNotes, ShowControlBytesEscaped) {
   const std::string route = "Train.Interval $Sub(\x1B[2J)\r\n";
-  memory_source source(route);
   std::ostringstream notes;
-  write_left_notes(notes, "r\x07.csv", source, findings_of(route));
+  write_left_notes(notes, "r\x07.csv", findings_of(route));
   EXPECT_EQ(notes.str(),
             "note: \"r\\x07.csv\" line 1 was left unchanged, since its value is made by a "
             "directive other than $Rnd: Train.Interval $Sub(\\x1B[2J)\r\n");

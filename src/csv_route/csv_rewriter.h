@@ -1,19 +1,23 @@
-// The CSV route rewriter: a streaming copy of a route in which the arguments of the
-// commands that set the train ahead carry the drawn values, read by the simulator's own
-// rules for expressions, and every other byte stays as it is.
+// The CSV copy: the arguments of the commands that set the train ahead carry the drawn
+// values, read by the simulator's own rules for expressions, and every other byte stays as
+// it is.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
-#include "io/text_edit.h"
 #include "io/utf8_source.h"
-#include "route_copy/route_copy.h"
+#include "route_copy/noted_lines.h"
+#include "route_reading/route_lines.h"
+#include "route_reading/route_survey.h"
+#include "route_reading/train_plan.h"
 
 namespace trackdice {
 
@@ -22,21 +26,18 @@ using csv_key = train_key;
 inline constexpr std::array<std::string_view, 3> kCsvCommands = {
     "Train.Velocity", "Train.Acceleration", "Train.Interval"};
 
-// Longer expressions that may set the train ahead are left as they are.
-inline constexpr std::size_t kHeldExpression = 4096;
-
 // Left expressions past this many are counted, not kept.
 inline constexpr std::size_t kLeftKept = 5;
 
 enum class left_reason {
   unknown_name,   // the name is made by a directive ($Sub, $Chr, ...) or an unknown With
   unknown_value,  // a key whose arguments hold a directive other than $Rnd
-  too_long,       // a key expression longer than kHeldExpression
+  too_long,       // a key expression in a line longer than kLineKept, cut there
 };
 
 // An expression that the simulator may read as setting the train ahead, left as it is.
 struct left_expression {
-  std::uint64_t offset = 0;  // where the expression begins in the route
+  std::uint64_t line = 0;  // its line's number
   left_reason reason = left_reason::unknown_name;
   std::string text;  // its first bytes
 
@@ -56,22 +57,26 @@ struct csv_route_findings {
   bool operator==(const csv_route_findings&) const = default;
 };
 
-// Copies route, whose text is in encoding, to output in the same encoding (route_copy), in
-// the text convention of RW routes: an LF gains a CR in front unless it has one, a last line
-// without a line end gets one, and reading stops at a Ctrl-Z. Only an expression that may
-// set the train ahead is held, and only up to kHeldExpression bytes, so memory stays the
-// same whatever the route. The edits (times of a scripted train ahead, in route order) are
-// made in the PreTrain commands that hold them; last_lines go at the very end.
-result<csv_route_findings, copy_failure> rewrite_csv_route(
-    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
-    const std::vector<text_edit>& edits = {}, std::string_view last_lines = {},
-    std::size_t block_size = kCopyBlockSize);
+// What the copy of a CSV route does besides rewriting the keys.
+struct csv_copy_plan {
+  traffic_parameters values;
+  std::vector<line_edit> edits;  // the scripted train's times moved, in line order
+  std::string last_lines;        // written after everything
+};
 
-// The same for a route of bytes, as the tests and fuzz targets read it.
-inline result<csv_route_findings, copy_failure> rewrite_csv_stream(
-    byte_source& route, byte_sink& output, const traffic_parameters& values,
-    std::size_t block_size = kCopyBlockSize, const std::vector<text_edit>& edits = {}) {
-  return rewrite_csv_route(route, text_encoding::bytes, output, values, edits, {}, block_size);
-}
+// The commands written at the end of the copy, by csv_key: a train ahead added, a speed
+// given, or the values written again where the route sets them out of the copy's reach.
+std::array<bool, 3> csv_keys_last(const route_survey& survey, train_plan plan);
+
+// Those commands' lines, interval first; an added train's acceleration is not among them
+// (OpenBVE ignores it).
+std::string csv_values_last(const std::array<bool, 3>& last, const traffic_parameters& values);
+
+// Copies route, whose text is in encoding, to output in the same encoding (route_copy), in
+// the text convention of RW routes.
+result<csv_route_findings, copy_failure> rewrite_csv_route(byte_source& route,
+                                                           text_encoding encoding,
+                                                           byte_sink& output,
+                                                           const csv_copy_plan& plan);
 
 }  // namespace trackdice

@@ -13,16 +13,16 @@ namespace {
 
 const traffic_parameters kWritten{68, 11, 272};
 
-// Block sizes that put block edges inside names, arguments and CR LF pairs.
-const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCopyBlockSize};
+// Read sizes that put the edges of reads inside names, arguments and CR LF pairs.
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, std::size_t{1} << 20};
 
 result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written,
                                                  std::size_t block_size,
-                                                 const std::vector<text_edit>& edits = {}) {
-  memory_source source(route);
+                                                 const std::vector<line_edit>& edits = {}) {
+  memory_source source(route, block_size);
   memory_sink sink;
   result<csv_route_findings, copy_failure> copied =
-      rewrite_csv_stream(source, sink, kWritten, block_size, edits);
+      rewrite_csv_route(source, text_encoding::bytes, sink, {kWritten, edits, {}});
   EXPECT_TRUE(copied.ok());
   written = sink.text();
   return copied;
@@ -85,9 +85,9 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"Train. Interval 300\r\n", "Train. Interval 300\r\n", {}},
       {"Train.Folder Interval 300\r\n", "Train.Folder Interval 300\r\n", {}},
       {"Route.Comment Train.Interval 300\r\n", "Route.Comment Train.Interval 300\r\n", {}},
-      // A lone CR ends a line for the simulator, and stays as it is.
+      // A lone CR ends a line for the simulator, and for the copy: CR LF, as every line end.
       {"Train.Interval 300\rTrain.Velocity 80\r\n",
-       "Train.Interval 272\rTrain.Velocity 68\r\n",
+       "Train.Interval 272\r\nTrain.Velocity 68\r\n",
        {kInterval, kVelocity}},
       // The UTF-8 byte-order mark is not part of the first name.
       {"\xEF\xBB\xBFTrain.Interval 300\n", "\xEF\xBB\xBFTrain.Interval 272\r\n", {kInterval}},
@@ -98,7 +98,7 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
        "Train.Interval 272\r\n",
        {kInterval}},
       {"a\n\x1A junk", "a\r\n", {}},
-      {"a\r", "a\r\r\n", {}},
+      {"a\r", "a\r\n", {}},
       {"", "", {}},
       {"\xE9\x89\x84\xE9\x81\x93,Train.Velocity 80\n",
        "\xE9\x89\x84\xE9\x81\x93,Train.Velocity 68\r\n",
@@ -123,8 +123,8 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
     std::string route;
     csv_route_findings found;
   };
-  auto left = [](std::uint64_t offset, left_reason reason, std::string text) {
-    return left_expression{offset, reason, std::move(text)};
+  auto left = [](std::uint64_t line, left_reason reason, std::string text) {
+    return left_expression{line, reason, std::move(text)};
   };
   std::vector<row> rows;
   rows.push_back({"Train.Interval 300;600;900\r\n", {}});
@@ -137,24 +137,27 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
   rows.back().found.replaced[kVelocity] = true;
   // Values and names that only the simulator's preprocessor knows.
   rows.push_back({"$Sub(0) = 300\r\nTrain.Interval $Sub(0) \r\n", {}});
-  rows.back().found.left = {left(15, left_reason::unknown_value, "Train.Interval $Sub(0)")};
+  rows.back().found.left = {left(2, left_reason::unknown_value, "Train.Interval $Sub(0)")};
   rows.back().found.left_count = 1;
   rows.back().found.left_keys[kInterval] = true;
   rows.push_back({"$Sub(1) 300\r\n", {}});
-  rows.back().found.left = {left(0, left_reason::unknown_name, "$Sub(1) 300")};
+  rows.back().found.left = {left(1, left_reason::unknown_name, "$Sub(1) 300")};
   rows.back().found.left_count = 1;
   rows.push_back({"Train.$Chr(73)nterval 300\r\n", {}});
-  rows.back().found.left = {left(0, left_reason::unknown_name, "Train.$Chr(73)nterval 300")};
+  rows.back().found.left = {left(1, left_reason::unknown_name, "Train.$Chr(73)nterval 300")};
   rows.back().found.left_count = 1;
   rows.push_back({"With $Sub(2)\r\n.Interval 300,.Folder x\r\n", {}});
-  rows.back().found.left = {left(14, left_reason::unknown_name, ".Interval 300")};
+  rows.back().found.left = {left(2, left_reason::unknown_name, ".Interval 300")};
   rows.back().found.left_count = 1;
-  rows.push_back({"Train.Interval " + std::string(kHeldExpression, '1') + "\r\n", {}});
+  // A long expression is read as far as kLineKept, and a key cut there is left.
+  rows.push_back({"Train.Interval " + std::string(5000, '1') + "\r\n", {}});
+  rows.back().found.replaced[kInterval] = true;
+  rows.push_back({"Train.Interval " + std::string(kLineKept, '1') + "\r\n", {}});
   rows.back().found.left = {
-      left(0, left_reason::too_long, "Train.Interval " + std::string(45, '1') + "...")};
+      left(1, left_reason::too_long, "Train.Interval " + std::string(45, '1') + "...")};
   rows.back().found.left_count = 1;
   rows.push_back({std::string(7, '$') + "\r\n", {}});
-  rows.back().found.left = {left(0, left_reason::unknown_name, std::string(7, '$'))};
+  rows.back().found.left = {left(1, left_reason::unknown_name, std::string(7, '$'))};
   rows.back().found.left_count = 1;
   for (const row& r : rows) {
     for (std::size_t block_size : kBlockSizes) {
@@ -176,20 +179,19 @@ TEST(RewriteCsv, KeepsTheFirstLeftExpressionsAndCountsTheRest) {
   result<csv_route_findings, copy_failure> copied = rewrite(route, written, 5);
   ASSERT_EQ(copied->left.size(), kLeftKept);
   EXPECT_EQ(copied->left_count, 8u);
-  EXPECT_EQ(copied->left[4].offset, 4u * 24u);
+  EXPECT_EQ(copied->left[4].line, 5u);
 }
 
-TEST(RewriteCsv, MakesEditsInThePreTrainCommandsThatHoldThem) {
-  // Edits at the offsets of the times; one that falls in no PreTrain is not made.
+TEST(RewriteCsv, MakesTheEditsWhereThePlanPutsThem) {
+  // The times at the lines and columns where the look found them, a long line's too.
+  const std::string long_line = "500,Track.PreTrain 9.5900;" + std::string(5000, 'x');
   const std::string route =
-      "With Track\n100,.PreTrain 09.0300,.Rail 1;2\r\n200,Track.PreTrain(9.05)\n300,.Rail 0900\n";
-  auto at = [&](std::string_view text, std::size_t from = 0) {
-    return static_cast<std::uint64_t>(route.find(text, from));
-  };
-  const std::vector<text_edit> edits = {
-      {at("09.0300"), 7, "08.5830"},
-      {at("9.05"), 4, "09.00"},
-      {at("0900"), 4, "0800"},
+      "With Track\n100,.PreTrain 09.0300,.Rail 1;2\r\n200,Track.PreTrain(9.05)\n" + long_line +
+      "\n";
+  const std::vector<line_edit> edits = {
+      {2, 14, 7, "08.5830"},
+      {3, 19, 4, "09.00"},
+      {4, 19, 6, "10.0000"},
   };
   for (std::size_t block_size : kBlockSizes) {
     SCOPED_TRACE(block_size);
@@ -197,7 +199,8 @@ TEST(RewriteCsv, MakesEditsInThePreTrainCommandsThatHoldThem) {
     result<csv_route_findings, copy_failure> copied = rewrite(route, written, block_size, edits);
     EXPECT_EQ(written,
               "With Track\r\n100,.PreTrain 08.5830,.Rail 1;2\r\n200,Track.PreTrain(09.00)\r\n"
-              "300,.Rail 0900\r\n");
+              "500,Track.PreTrain 10.0000;" +
+                  std::string(5000, 'x') + "\r\n");
     EXPECT_TRUE(copied->pretrain);
   }
 }
@@ -208,7 +211,7 @@ TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
     memory_source source(route, 64, 100, errno_code(EIO));
     memory_sink sink;
     result<csv_route_findings, copy_failure> copied =
-        rewrite_csv_stream(source, sink, kWritten, 64);
+        rewrite_csv_route(source, text_encoding::bytes, sink, {kWritten, {}, {}});
     EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
     EXPECT_EQ(sink.text().substr(0, 20), "Train.Interval 272\r\n");
   }
@@ -216,7 +219,7 @@ TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
     memory_source source(route);
     memory_sink sink(10);
     result<csv_route_findings, copy_failure> copied =
-        rewrite_csv_stream(source, sink, kWritten, 64);
+        rewrite_csv_route(source, text_encoding::bytes, sink, {kWritten, {}, {}});
     EXPECT_EQ(copied, (copy_failure{false, errno_code(ENOSPC)}));
   }
 }

@@ -2,9 +2,14 @@
 // rewriters (rw_route/, csv_route/).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace trackdice {
+
+// The train ahead's keys, in the order every format lists them.
+enum class train_key : std::size_t { velocity, acceleration, interval };
+inline constexpr std::size_t kTrainKeys = 3;
 
 struct traffic_parameters {
   std::int32_t speed = 0;                // km/h, written after "Velocity="

@@ -29,20 +29,6 @@ class byte_sink {
   virtual ~byte_sink() = default;
   // Writes all size bytes, or fails.
   virtual result<> write(const char* data, std::size_t size) = 0;
-  // Writes the pieces in order, in one system call where the system has one for it.
-  virtual result<> write_pieces(std::span<const std::string_view> pieces) {
-    for (std::string_view piece : pieces) {
-      if (result<> written = write(piece.data(), piece.size()); !written.ok()) return written;
-    }
-    return {};
-  }
-};
-
-// Takes every byte and keeps none: for a pass that wants only what a rewrite finds.
-class discarding_sink final : public byte_sink {
- public:
-  result<> write(const char*, std::size_t) override { return {}; }
-  result<> write_pieces(std::span<const std::string_view>) override { return {}; }
 };
 
 }  // namespace trackdice

@@ -67,12 +67,6 @@ file_sink::~file_sink() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-result<> file_sink::write(const char* data, std::size_t size) {
-  errno = 0;
-  if (std::fwrite(data, 1, size, file_) == size) return {};
-  return last_errno();
-}
-
 result<> file_sink::close() {
   errno = 0;
   std::FILE* file = file_;

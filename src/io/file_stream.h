@@ -35,8 +35,6 @@ class file_sink final : public byte_sink {
   file_sink& operator=(const file_sink&) = delete;
 
   result<> write(const char* data, std::size_t size) override;
-  // In one call where the host has one for it (writev).
-  result<> write_pieces(std::span<const std::string_view> pieces) override;
   // Flushes and closes. A close can be the first to hear of a full disk, so callers must
   // look at it.
   result<> close();
@@ -46,10 +44,6 @@ class file_sink final : public byte_sink {
 
  private:
   std::FILE* file_;
-  // Linux: the bytes written_ so far by write_pieces, and those the disk was set to work on.
-  void start_writeback(std::uint64_t written);
-  std::uint64_t written_ = 0;
-  std::uint64_t writeback_started_ = 0;
 };
 
 enum class file_kind { absent, regular, directory, other };

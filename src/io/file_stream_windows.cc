@@ -8,10 +8,10 @@
 
 namespace trackdice {
 
-// Windows gathers pieces into one call only for unbuffered, aligned writes: the pieces go
-// one write each.
-result<> file_sink::write_pieces(std::span<const std::string_view> pieces) {
-  return byte_sink::write_pieces(pieces);
+result<> file_sink::write(const char* data, std::size_t size) {
+  errno = 0;
+  if (std::fwrite(data, 1, size, file_) == size) return {};
+  return last_errno();
 }
 
 result<> file_sink::flush_to_disk() {

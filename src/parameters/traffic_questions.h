@@ -1,14 +1,20 @@
 // The train ahead: three questions, each answer selecting a range to draw a value from.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "console/run_end.h"
 #include "dice/generator.h"
 #include "dice/traffic_parameters.h"
 
 namespace trackdice {
+
+// The answer that sets each key, as the notes name it; by train_key.
+inline constexpr std::array<std::string_view, kTrainKeys> kAnswerNames = {
+    "the train type", "the acceleration", "the lead"};
 
 // Asks the train type, acceleration and proximity questions in that order, drawing each
 // value as soon as its answer is in.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "io/text_lines.h"
 #include "io/utf16_sink.h"
@@ -11,6 +10,9 @@
 
 namespace trackdice {
 namespace {
+
+// Large enough that a copy costs few writes, small enough that memory stays low.
+constexpr std::size_t kOutputBuffer = 256 * 1024;
 
 std::string acceleration_text(const traffic_parameters& values) {
   // Tenths times the single-precision 0.1, rounded to one digit: 0.5 to 1.1 over the
@@ -25,34 +27,27 @@ copy_failure write_failure(const result<>& written) {
   return {false, written.error()};
 }
 
-// The copy over the route's text, in blocks.
-result<std::monostate, copy_failure> copy_blocks(byte_source& text, byte_sink& output,
-                                                 copy_rules& rules, std::size_t block_size,
-                                                 std::size_t held, std::string_view last_lines) {
-  auto block = std::make_unique_for_overwrite<char[]>(block_size);
-  // Room for a block whose every line end gains a CR, so that a block is one write. (Writes
-  // that end on whole 64 KiB units, with the rest carried to the next, were timed no faster.)
-  block_output out(output, 2 * block_size + held);
-  std::uint64_t offset = 0;
-  for (bool ended = false; !ended;) {
-    result<std::size_t> got = text.read(block.get(), block_size);
-    if (!got.ok()) {
+result<std::monostate, copy_failure> copy_lines(byte_source& text, byte_sink& output,
+                                                copy_rules& rules, std::string_view last_lines) {
+  route_lines lines(text);
+  copy_output out(output);
+  bool marked = false;  // the mark is written
+  route_line line;
+  for (;;) {
+    result<bool> next = lines.next(line);
+    if (!next.ok()) {
       (void)out.flush();  // what was read is written, as far as it goes
-      return copy_failure{true, got.error()};
+      return copy_failure{true, next.error()};
     }
-    if (*got == 0) break;
-    const char* begin = block.get();
-    const char* end = begin + *got;
-    if (const void* ctrl_z = std::memchr(begin, kCtrlZ, *got); ctrl_z != nullptr) {
-      end = static_cast<const char*>(ctrl_z);
-      ended = true;
+    if (lines.marked() && !marked) {
+      if (result<> put = out.put(kUtf8Mark); !put.ok()) return write_failure(put);
+      marked = true;
     }
-    // The output refers into the block, which the next read overwrites.
-    if (result<> copied = rules.copy(offset, begin, end, out); !copied.ok()) {
-      return write_failure(copied);
+    if (!*next) break;
+    if (result<> copied = rules.copy_line(line, out); !copied.ok()) return write_failure(copied);
+    if (line.complete) {
+      if (result<> put = out.put(kLineEnd); !put.ok()) return write_failure(put);
     }
-    if (result<> written = out.flush(); !written.ok()) return write_failure(written);
-    offset += *got;
   }
   if (result<> finished = rules.finish(out); !finished.ok()) return write_failure(finished);
   if (result<> put = out.put(last_lines); !put.ok()) return write_failure(put);
@@ -66,16 +61,32 @@ value_texts value_texts_of(const traffic_parameters& values) {
   return {std::to_string(values.speed), acceleration_text(values), std::to_string(values.interval)};
 }
 
+copy_output::copy_output(byte_sink& to)
+    : sink_(to), buffer_(std::make_unique_for_overwrite<char[]>(kOutputBuffer)) {}
+
+result<> copy_output::put(std::string_view bytes) {
+  if (used_ + bytes.size() > kOutputBuffer) {
+    TRY(flush());
+    if (bytes.size() > kOutputBuffer) return sink_.write(bytes.data(), bytes.size());
+  }
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return {};
+}
+
+result<> copy_output::flush() {
+  std::size_t size = std::exchange(used_, 0);
+  if (size == 0) return {};
+  return sink_.write(buffer_.get(), size);
+}
+
 result<std::monostate, copy_failure> copy_route(byte_source& route, text_encoding encoding,
                                                 byte_sink& output, copy_rules& rules,
-                                                std::size_t block_size, std::size_t held,
                                                 std::string_view last_lines) {
-  if (encoding == text_encoding::bytes) {
-    return copy_blocks(route, output, rules, block_size, held, last_lines);
-  }
+  if (encoding == text_encoding::bytes) return copy_lines(route, output, rules, last_lines);
   route_text_source text(route, encoding);
   utf16_sink encoded(output, encoding);
-  TRY(copy_blocks(text, encoded, rules, block_size, held, last_lines));
+  TRY(copy_lines(text, encoded, rules, last_lines));
   if (result<> finished = encoded.finish(); !finished.ok()) return write_failure(finished);
   return std::monostate{};
 }

@@ -11,14 +11,6 @@
 
 namespace trackdice {
 
-// The encoding the route declares, read from its start; for UTF-16, the whole route is read
-// through to know that it is valid UTF-16 (failing with tool_error::lone_surrogate or
-// odd_byte_count, or a read error, when it is not), so that it is refused before any
-// question. A route whose first bytes cannot be read is taken as bytes: the copy reads it
-// again and reports the failure as it does for any route. Leaves route read part of the way
-// or all of it.
-result<text_encoding> check_route_encoding(byte_source& route);
-
 // The route's text as the formats read it: its bytes, or its UTF-16 decoded to UTF-8.
 class route_text_source final : public byte_source {
  public:

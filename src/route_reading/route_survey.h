@@ -1,8 +1,9 @@
 // A look at a whole route before the questions, read as the simulator reads it: RW lines
 // become the same expressions as CSV ones there, so one reading serves both formats. It
 // finds whether and where the train ahead is set (the files the route takes in with
-// $Include too), the end of an RW route's description, and the scripted train ahead
-// (PreTrain) with the stations that time the player.
+// $Include too), the lines of an RW route that its copy must know of, and the scripted train
+// ahead (PreTrain) with the stations that time the player. Places are line numbers and
+// columns as route_lines gives them, which the copy reads the same way.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +16,10 @@
 #include "base/result.h"
 #include "dice/lead_timetable.h"
 #include "io/byte_stream.h"
+#include "route_reading/route_lines.h"
+#include "route_reading/route_syntax.h"
 
 namespace trackdice {
-
-enum class route_syntax { rw, csv };
 
 // Included files nested deeper than this, or past this many in all, are not read: a route
 // pack whose files take each other in cannot keep the look going.
@@ -34,13 +35,14 @@ using include_opener = std::function<result<std::unique_ptr<byte_source>>(
 
 // One point of a scripted train ahead.
 struct pretrain_point {
-  double position = 0;       // metres
-  std::int64_t time = 0;     // seconds; 0 where the simulator would not read it
-  bool readable = false;     // a time the simulator reads, with no directive in it
-  bool drawn = false;        // made by a directive, such as $Rnd, at every load
-  bool in_route = false;     // in the route's own text, not in a file it takes in
-  std::uint64_t offset = 0;  // where the time's text stands in the route's text
-  std::string text;          // the time as written
+  double position = 0;     // metres
+  std::int64_t time = 0;   // seconds; 0 where the simulator would not read it
+  bool readable = false;   // a time the simulator reads, with no directive in it
+  bool drawn = false;      // made by a directive, such as $Rnd, at every load
+  bool in_route = false;   // in the route's own text, not in a file it takes in
+  std::uint64_t line = 0;  // where the time's text stands: its line
+  std::size_t column = 0;  // and where in it
+  std::string text;        // the time as written
   bool operator==(const pretrain_point&) const = default;
 };
 
@@ -52,31 +54,26 @@ struct route_survey {
   bool speed_included = false;
   bool speed_made = false;
   bool acceleration = false;
-  std::size_t trains_ahead = 0;               // by the values of the last interval command
-  std::size_t trains_behind = 0;              // (negative values)
-  bool description_ended = false;             // RW: a line ends the description, at
-  std::uint64_t description_end = 0;          // this offset
-  bool train_section = false;                 // RW: a [Train] section
-  std::uint64_t train_keys_at = 0;            // RW: where added train keys go (see route_rewriter)
-  std::vector<pretrain_point> pretrain;       // in track order
-  std::vector<timed_station> stations;        // in track order, those with a time
-  bool timetable_too_long = false;            // more of either than are kept
+  std::size_t trains_ahead = 0;   // by the values of the last interval command
+  std::size_t trains_behind = 0;  // (negative values)
+  // RW: the line that ends the description; 0 where none does, and every line is read by
+  // the line rules as the train ahead's.
+  std::uint64_t description_end = 0;
+  bool train_section = false;            // RW: a [Train] section
+  std::uint64_t train_keys_before = 0;   // RW: added keys go in front of this line; 0: at the end
+  std::vector<pretrain_point> pretrain;  // in track order
+  std::vector<timed_station> stations;   // in track order, those with a time
+  bool timetable_too_long = false;       // more of either than are kept
   std::vector<std::string> missing_includes;  // as written, the first few
   bool includes_left_unread = false;          // past kIncludeDepth or kIncludesRead
+  std::size_t includes_cut_short = 0;         // failed midway: read as far as they go
+  ctrl_z_tail tail;                           // what follows a Ctrl-Z in the route's own text
   bool operator==(const route_survey&) const = default;
 };
 
-// How far a survey reads. The timetable (track positions and stations) is most of the
-// work on a long route and matters only where a PreTrain is: a look for the train ahead
-// alone finds everything else the same, and finds the PreTrain points, without their
-// positions.
-enum class survey_scope { train_ahead, timetable };
-
-// Reads route (the route's text, named route_name) to its end or a Ctrl-Z. Memory stays
-// bounded: a line is looked at only as far as its first 64 KiB. The survey is the same
-// however the source splits the text into reads.
+// Reads route (the route's text, named route_name) to its end or a Ctrl-Z, and past that
+// for what follows it. Memory stays bounded: a line is looked at only as far as kLineKept.
 result<route_survey> survey_route(byte_source& route, const std::string& route_name,
-                                  route_syntax syntax, const include_opener& open_include,
-                                  survey_scope scope = survey_scope::timetable);
+                                  route_syntax syntax, const include_opener& open_include);
 
 }  // namespace trackdice

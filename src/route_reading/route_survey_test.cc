@@ -117,8 +117,10 @@ TEST(RouteSurvey, FindsTheScriptedTrainAndTheStationsInTrackOrder) {
   ASSERT_EQ(survey.pretrain.size(), 2u);
   EXPECT_EQ(survey.pretrain[0].position, 400.0);  // 20 x 20 m, before the one at 30 x 20 m
   EXPECT_EQ(survey.pretrain[0].time, 8 * 3600 + 180);
-  EXPECT_EQ(survey.pretrain[0].offset, csv.find("08.0300"));
-  EXPECT_EQ(survey.pretrain[1].offset, csv.find("08.0500"));
+  EXPECT_EQ(survey.pretrain[0].line, 5u);
+  EXPECT_EQ(survey.pretrain[0].column, std::string("0:20,.PreTrain ").size());
+  EXPECT_EQ(survey.pretrain[1].line, 4u);
+  EXPECT_EQ(survey.pretrain[1].column, std::string("30,.PreTrain(").size());
   EXPECT_TRUE(survey.pretrain[1].readable && survey.pretrain[1].in_route);
   ASSERT_EQ(survey.stations.size(), 2u);
   EXPECT_EQ(survey.stations[0].position, 200.0);
@@ -130,83 +132,69 @@ TEST(RouteSurvey, FindsTheScriptedTrainAndTheStationsInTrackOrder) {
       "\r\n";
   survey = survey_of(rw, route_syntax::rw);
   ASSERT_EQ(survey.pretrain.size(), 2u);
-  EXPECT_EQ(survey.pretrain[0].offset, rw.find("08.02"));
+  EXPECT_EQ(survey.pretrain[0].line, 4u);
+  EXPECT_EQ(survey.pretrain[0].column, std::string("200@pretrain(").size());
   EXPECT_TRUE(survey.pretrain[1].drawn);
   ASSERT_EQ(survey.stations.size(), 1u);
   EXPECT_EQ(survey.stations[0].departure, 8 * 3600 + 60);
 }
 
-// What a survey finds but the timetable.
-route_survey without_timetable(route_survey survey) {
-  survey.pretrain.clear();
-  survey.stations.clear();
-  survey.timetable_too_long = false;
-  return survey;
-}
-
-TEST(RouteSurvey, ALookForTheTrainAheadAloneFindsAllButTheTimetable) {
-  struct row {
-    const char* name;
-    std::string route;
-    route_syntax syntax;
-  };
-  const auto rw = route_syntax::rw;
-  const auto csv = route_syntax::csv;
-  const std::vector<row> rows = {
-      {"csv PreTrain among stations",
-       "Options.UnitOfLength 1000;20\r\nWith Track\r\n10,.Sta A;08.00;08.01\r\n"
-       "30,.PreTrain(08.0500),.Sta B;B:08.10\r\n0:20,.PreTrain 08.0300\r\n",
-       csv},
-      {"csv train and stations", "With Train\r\n.Interval 90\r\nWith Track\r\n10,.Sta A;08.00\r\n",
-       csv},
-      {"csv include", "$Include(train.csv)\r\nTrack.Sta A;08.00\r\n", csv},
-      {"rw", "About\r\n[Train]\r\nInterval=1\r\n[Railway]\r\n100@sta(A,08.00)@pretrain(08.01)\r\n",
-       rw},
-      {"rw without a PreTrain", "[Train]\r\nVelocity=1\r\n[Railway]\r\n100@sta(A,08.00)\r\n", rw},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    included_files files;
-    files.files = {{"train.csv", "Train.Interval 300\r\n"}};
-    route_survey whole = survey_of(r.route, r.syntax, files);
-    memory_source source(r.route);
-    result<route_survey> quick =
-        survey_route(source, "r", r.syntax, files.opener(), survey_scope::train_ahead);
-    ASSERT_TRUE(quick.ok());
-    EXPECT_TRUE(quick->stations.empty());
-    EXPECT_EQ(quick->pretrain.size(), whole.pretrain.size());
-    EXPECT_EQ(without_timetable(*quick), without_timetable(whole));
-  }
-}
-
+// Lines are counted as the simulator splits them, from the first after a byte-order mark.
 TEST(RouteSurvey, KnowsWhereTheRwDescriptionEndsAndTrainKeysGo) {
   struct row {
     std::string route;
-    bool ended;
-    std::string end_at;   // the text the description ends before
-    std::string keys_at;  // the text train keys go before; empty: the end
+    std::uint64_t description_end;  // 0: no line ends it
+    std::uint64_t keys_before;      // 0: at the end
   };
   const std::vector<row> rows = {
-      {"Interval\r\n[Train]\r\nVelocity=1\r\n[Railway]\r\n", true, "[Train]", "[Railway]"},
-      {"About\r\n[Railway]\r\n0\r\n", true, "[Railway]", "[Railway]"},
-      {"About\r\n$Include(x.rw)\r\n[Train]\r\n", true, "$Include", ""},
-      {"Interval=1\r\nno section\r\n", false, "", ""},
+      {"Interval\r\n[Train]\r\nVelocity=1\r\n[Railway]\r\n", 2, 4},
+      {"About\r\n[Railway]\r\n0\r\n", 2, 2},
+      {"About\r\n$Include(x.rw)\r\n[Train]\r\n", 2, 0},
+      {"Interval=1\r\nno section\r\n", 0, 0},
+      {"\xEF\xBB\xBF[Route]\r\nGauge=1067\r\n[Railway]\r\n0\r\n", 1, 1},
+      {"About\r[Train]\rInterval=60\r[Railway]\r0\r", 2, 4},
+      {"About\n[Route]\r\n[Train]\rX=1\n", 2, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.route);
     route_survey survey = survey_of(r.route, route_syntax::rw);
-    EXPECT_EQ(survey.description_ended, r.ended);
-    if (r.ended) {
-      EXPECT_EQ(survey.description_end, r.route.find(r.end_at));
-    }
-    EXPECT_EQ(survey.train_keys_at, r.keys_at.empty() ? r.route.size() : r.route.find(r.keys_at));
+    EXPECT_EQ(survey.description_end, r.description_end);
+    EXPECT_EQ(survey.train_keys_before, r.keys_before);
+  }
+}
+
+// The simulator reads lines that a lone CR ends as any other; an RW route without a
+// section line is read by the line rules, so the keys its lines begin with are its train
+// ahead.
+TEST(RouteSurvey, FindsTheTrainAheadWhereverTheCopyChangesIt) {
+  struct row {
+    const char* name;
+    std::string route;
+    bool interval;
+    bool speed;
+    bool acceleration;
+  };
+  const std::vector<row> rows = {
+      {"lone CRs", "[Train]\rInterval=60\rVelocity=50\rAcceleration=1\r[Railway]\r0\r", true, true,
+       true},
+      {"no section line", "Interval=60\nVelocity=50\nAcceleration=1\n", true, true, true},
+      {"no section line, keys in another case", "interval=60\nVELOCITY=50\n", false, false, false},
+      {"keys in a description before a section", "Interval=60\n[Railway]\n0\n", false, false,
+       false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    route_survey survey = survey_of(r.route, route_syntax::rw);
+    EXPECT_EQ(survey.interval, r.interval);
+    EXPECT_EQ(survey.speed, r.speed);
+    EXPECT_EQ(survey.acceleration, r.acceleration);
+    EXPECT_EQ(survey.trains_ahead, r.interval ? 1u : 0u);
   }
 }
 
 TEST(RouteSurvey, FindsCommandsAnywhereInLongLinesAndPositionsAnywhereInQuietOnes) {
   // Lines long and short, the command at every place in them, behind track commands that
-  // matter to nothing but their positions, and behind letters that look like a name's
-  // second and third ("th" of With, "in" of PreTrain) without its first.
+  // matter to nothing but their positions.
   for (std::size_t pad = 0; pad < 40; ++pad) {
     SCOPED_TRACE(pad);
     std::string lookalike;

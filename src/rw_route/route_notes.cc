@@ -7,8 +7,8 @@
 
 #include "console/console_lines.h"
 #include "console/shown_text.h"
+#include "parameters/traffic_questions.h"
 #include "route_copy/noted_lines.h"
-#include "rw_route/line_scan.h"
 
 namespace trackdice {
 
@@ -48,17 +48,14 @@ void write_added_train_note(std::ostream& notes, const std::string& route_name,
                  (found.train_section_made ? "a new [Train] section." : "its [Train] section."));
 }
 
-void write_lookalike_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
+void write_lookalike_notes(std::ostream& notes, const std::string& route_name,
                            const route_findings& found) {
   const std::string quoted = "\"" + shown_text(route_name) + "\"";
-  std::vector<std::uint64_t> offsets;
-  for (const lookalike_line& line : found.lookalikes) offsets.push_back(line.offset);
-  std::vector<noted_line> located = locate_lines(route, offsets, true);
-  for (std::size_t i = 0; i < located.size(); ++i) {
-    write_line(notes, "note: " + quoted + " line " + std::to_string(located[i].number) +
+  for (const lookalike_line& lookalike : found.lookalikes) {
+    write_line(notes, "note: " + quoted + " line " + std::to_string(lookalike.line.number) +
                           " was left unchanged, since it does not begin exactly with " +
-                          std::string(kKeys[found.lookalikes[i].key]) + ": " +
-                          shown_cut_text(located[i].text));
+                          std::string(kKeys[lookalike.key]) + ": " +
+                          shown_cut_text(lookalike.line.text));
   }
   if (std::size_t more = found.lookalike_count - found.lookalikes.size(); more > 0) {
     write_line(notes, more_left_note(more));

@@ -19,9 +19,8 @@ void write_added_train_note(std::ostream& notes, const std::string& route_name,
                             const route_findings& found);
 
 // Writes a note for each line that may read as a key but was left as it is (the first
-// kLookalikesKept, then how many more). The route is read again from its start, as far as
-// the last such line, for their numbers and text.
-void write_lookalike_notes(std::ostream& notes, const std::string& route_name, byte_source& route,
+// kLookalikesKept, then how many more).
+void write_lookalike_notes(std::ostream& notes, const std::string& route_name,
                            const route_findings& found);
 
 }  // namespace trackdice

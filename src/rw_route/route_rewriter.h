@@ -1,7 +1,7 @@
-// The route rewriter: a streaming copy of a route in which every line that begins with
-// Velocity, Acceleration or Interval carries the drawn value instead, but the route's
-// gravity ([Route] AccelerationDueToGravity); and, when asked, the keys of a train ahead
-// written into a route that has none.
+// The RW copy: every line that begins with Velocity, Acceleration or Interval carries the
+// drawn value instead, but the route's gravity ([Route] AccelerationDueToGravity); and,
+// where the plan says, the keys of a train ahead written in and the scripted train's times
+// moved.
 #pragma once
 
 #include <array>
@@ -11,27 +11,32 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "dice/traffic_parameters.h"
 #include "io/byte_stream.h"
-#include "io/text_edit.h"
 #include "io/utf8_source.h"
-#include "route_copy/route_copy.h"
+#include "route_copy/noted_lines.h"
+#include "route_reading/route_lines.h"
+#include "route_reading/train_plan.h"
 
 namespace trackdice {
+
+// The keys whose lines are replaced, in the order of train_key.
+inline constexpr std::array<std::string_view, kTrainKeys> kKeys = {"Velocity", "Acceleration",
+                                                                   "Interval"};
 
 // Lookalikes past this many are counted, not kept.
 inline constexpr std::size_t kLookalikesKept = 5;
 
 // A line that the simulator may read as a key but that was left as it is.
 struct lookalike_line {
-  std::uint64_t offset = 0;  // where the line begins in the route
-  std::size_t key = 0;       // in kKeys
-
+  noted_line line;
+  std::size_t key = 0;  // in kKeys
   bool operator==(const lookalike_line&) const = default;
 };
 
 // A flag for each key in kKeys.
-using key_set = std::array<bool, 3>;
+using key_set = std::array<bool, kTrainKeys>;
 
 // What the user may want to know of the route after the run, and what a train ahead needs.
 struct route_findings {
@@ -42,49 +47,39 @@ struct route_findings {
   bool run_interval = false;  // a [Route] RunInterval line: a train ahead, left as it is
   key_set added{};            // keys written in, as the copy was asked to
   bool train_section_made = false;
-
   bool operator==(const route_findings&) const = default;
 };
 
-// What the copy is asked to write into the route besides the line rules.
+// The keys of a train ahead that the copy writes into the route.
 struct train_addition {
   key_set keys{};             // in kKeys order, each as a replaced line is written
   bool make_section = false;  // "[Train]" goes first
-  std::uint64_t at = 0;       // before the first line that begins here or later, else at the end
+  std::uint64_t before = 0;   // in front of this line; 0: after the last
 };
 
-// What a copy changes besides the line rules and an added train ahead.
-struct route_edits {
-  // Where the line that ends the route's description begins, when one does: the lines in
-  // front of it are shown in the simulator's menu and never read as commands, so they are
-  // copied as they are.
-  bool description_ends = false;
+// What the copy of an RW route does besides the line rules.
+struct rw_copy_plan {
+  traffic_parameters values;
+  train_addition addition;
+  // The line that ends the route's description, whose lines the simulator shows in its menu
+  // and never reads as commands: they are copied as they are. 0: none does.
   std::uint64_t description_end = 0;
-  // Bytes replaced where they stand (times of a scripted train ahead), in route order.
-  std::vector<text_edit> edits;
+  std::vector<line_edit> edits;  // the scripted train's times moved, in line order
+  std::string last_lines;        // written after everything
 };
 
-// Copies route, whose text is in encoding, to output in the same encoding (route_copy):
-// every line end written is CR LF, a last line without one gets one, and reading stops at a
-// Ctrl-Z. Neither a whole line nor the whole route is ever held. Notes what the user may
-// want to know on the way, at no cost to the copy. With keys in `addition`, writes them in
-// where it says; last_lines go at the very end.
-result<route_findings, copy_failure> rewrite_rw_route(
-    byte_source& route, text_encoding encoding, byte_sink& output, const traffic_parameters& values,
-    const train_addition& addition = {}, const route_edits& edits = {},
-    std::string_view last_lines = {}, std::size_t block_size = kCopyBlockSize);
+// The keys an RW route is given where the look found their place: a whole train ahead, or
+// the speed it lacks, at the end of its first [Train] section or in a new one; none where
+// the keys written at the end of the copy do it.
+train_addition rw_train_addition(const route_survey& survey, train_plan plan);
 
-// The same for a route of bytes, as the tests and fuzz targets read it.
-inline result<route_findings, copy_failure> rewrite_stream(
-    byte_source& route, byte_sink& output, const traffic_parameters& values,
-    std::size_t block_size = kCopyBlockSize) {
-  return rewrite_rw_route(route, text_encoding::bytes, output, values, {}, {}, {}, block_size);
-}
-inline result<route_findings, copy_failure> rewrite_stream(
-    byte_source& route, byte_sink& output, const traffic_parameters& values,
-    const train_addition& addition, std::size_t block_size = kCopyBlockSize) {
-  return rewrite_rw_route(route, text_encoding::bytes, output, values, addition, {}, {},
-                          block_size);
-}
+// The train ahead's keys written again at the end of the copy, where nothing after them
+// can set them; empty where they need not be.
+std::string rw_values_last(const route_survey& survey, const traffic_parameters& values);
+
+// Copies route, whose text is in encoding, to output in the same encoding (route_copy),
+// noting what the user may want to know on the way.
+result<route_findings, copy_failure> rewrite_rw_route(byte_source& route, text_encoding encoding,
+                                                      byte_sink& output, const rw_copy_plan& plan);
 
 }  // namespace trackdice

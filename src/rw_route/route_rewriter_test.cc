@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "rw_route/line_scan.h"
+#include "route_reading/route_survey.h"
 #include "testing/memory_stream.h"
 #include "testing/rw_oracle.h"
 #include "testing/utf16_text.h"
@@ -22,14 +22,26 @@ using namespace std::string_literals;
 
 const traffic_parameters kValues{68, 11, 272};
 
-// Block sizes that put block edges inside keys, line ends and CR LF pairs.
-const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kCopyBlockSize};
+// Read sizes that put the edges of reads inside keys, line ends and CR LF pairs.
+constexpr std::size_t kWhole = std::size_t{1} << 20;
+const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kWhole};
+
+// The copy of a route of bytes, handed out block_size bytes a read.
+result<route_findings, copy_failure> rewrite_stream(const std::string& route, memory_sink& sink,
+                                                    const traffic_parameters& values,
+                                                    std::size_t block_size,
+                                                    const train_addition& addition = {}) {
+  memory_source source(route, block_size);
+  rw_copy_plan plan;
+  plan.values = values;
+  plan.addition = addition;
+  return rewrite_rw_route(source, text_encoding::bytes, sink, plan);
+}
 
 std::string rewritten(const std::string& route, std::size_t block_size,
                       const traffic_parameters& values = kValues) {
-  memory_source source(route);
   memory_sink sink;
-  EXPECT_TRUE(rewrite_stream(source, sink, values, block_size).ok());
+  EXPECT_TRUE(rewrite_stream(route, sink, values, block_size).ok());
   return sink.text();
 }
 
@@ -72,8 +84,7 @@ TEST(RewriteLine, WritesTheAccelerationInTenths) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.tenths);
-    EXPECT_EQ(rewritten("Acceleration=3\r\n", kCopyBlockSize, {60, r.tenths, 100}),
-              r.written + "\r\n"s);
+    EXPECT_EQ(rewritten("Acceleration=3\r\n", kWhole, {60, r.tenths, 100}), r.written + "\r\n"s);
   }
 }
 
@@ -100,10 +111,12 @@ TEST(RewriteStream, AppliesTheLineRulesAtEveryBlockSize) {
       {"letters that start a key", "Vx\r\nAa\r\nI\r\n", "Vx\r\nAa\r\nI\r\n"},
       {"last line without a line end", "a\r\nb", "a\r\nb\r\n"},
       {"last key line without a line end", "a\r\nVelocity=4", "a\r\nVelocity=68\r\n"},
-      {"lone cr stays in the line", "a\rb\r\n", "a\rb\r\n"},
-      {"cr at the very end", "a\r", "a\r\r\n"},
-      {"cr cr lf", "a\r\r\n", "a\r\r\n"},
-      {"key line with a lone cr inside", "Velocity\r=1\r\n", "Velocity=68\r\n"},
+      {"a lone cr ends a line", "a\rb\r\n", "a\r\nb\r\n"},
+      {"cr at the very end", "a\r", "a\r\n"},
+      {"cr cr lf", "a\r\r\n", "a\r\n\r\n"},
+      {"lone crs end key lines", "[Train]\rInterval=60\rVelocity=50\rAcceleration=1\r",
+       "[Train]\r\nInterval=272\r\nVelocity=68\r\nAcceleration=1.1\r\n"},
+      {"key line with a lone cr inside", "Velocity\r=1\r\n", "Velocity=68\r\n=1\r\n"},
       {"blank lines", "\n\r\n\n", "\r\n\r\n\r\n"},
       {"nul inside a line", "a\0b\r\nVelocity=\0\r\n"s, "a\0b\r\nVelocity=68\r\n"s},
       {"ctrl-z ends the route",
@@ -145,20 +158,17 @@ TEST(RewriteStream, CopiesALongLineAcrossManyBlocks) {
   }
 }
 
-// The route's lines, each with the offset it begins at, as plainly as it can be done: the
-// whole route in memory, cut at a Ctrl-Z, split at each LF, a CR before it dropped.
-std::vector<std::pair<std::size_t, std::string>> plain_lines(const std::string& route) {
+// The route's lines as plainly as it can be done: the whole route in memory, cut at a
+// Ctrl-Z, split at each CR LF, LF or CR.
+std::vector<std::string> plain_lines(const std::string& route) {
   std::string text = route.substr(0, route.find('\x1A'));
-  std::vector<std::pair<std::size_t, std::string>> lines;
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string line =
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.emplace_back(start, line);
+    std::size_t end = text.find_first_of("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
 }
@@ -167,16 +177,24 @@ std::vector<std::pair<std::size_t, std::string>> plain_lines(const std::string& 
 route_findings plain_findings(const rw_oracle_result& plain) {
   route_findings found;
   found.replaced = plain.replaced;
-  for (const auto& [offset, key] : plain.lookalikes) {
-    if (found.lookalikes.size() < kLookalikesKept) found.lookalikes.push_back({offset, key});
+  for (const auto& [number, key] : plain.lookalikes) {
+    if (found.lookalikes.size() < kLookalikesKept) found.lookalikes.push_back({{number, ""}, key});
   }
   found.lookalike_count = plain.lookalikes.size();
   return found;
 }
 
+// The lines noted, by number and key; their text is the notes' to check.
+std::vector<std::pair<std::uint64_t, std::size_t>> numbered(
+    const std::vector<lookalike_line>& lines) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> numbers;
+  for (const lookalike_line& line : lines) numbers.emplace_back(line.line.number, line.key);
+  return numbers;
+}
+
 void expect_same_findings(const route_findings& found, const route_findings& expected) {
   EXPECT_EQ(found.replaced, expected.replaced);
-  EXPECT_EQ(found.lookalikes, expected.lookalikes);
+  EXPECT_EQ(numbered(found.lookalikes), numbered(expected.lookalikes));
   EXPECT_EQ(found.lookalike_count, expected.lookalike_count);
 }
 
@@ -208,16 +226,14 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
   std::mt19937 random(12345);
   for (int trial = 0; trial < 3000; ++trial) {
     std::string route;
-    // Short routes in tiny blocks meet every boundary; long ones in larger blocks take the
-    // scan's 64-byte steps.
+    // Short routes in tiny reads meet every boundary; long ones in larger reads too.
     bool small = trial % 2 == 0;
     std::size_t count = small ? random() % 12 : random() % 200;
     for (std::size_t i = 0; i < count; ++i) route += pieces[random() % pieces.size()];
     std::size_t block_size = small ? 1 + random() % 9 : 1 + random() % 700;
     SCOPED_TRACE(testing::PrintToString(route) + " in blocks of " + std::to_string(block_size));
-    memory_source source(route);
     memory_sink sink;
-    result<route_findings, copy_failure> copied = rewrite_stream(source, sink, kValues, block_size);
+    result<route_findings, copy_failure> copied = rewrite_stream(route, sink, kValues, block_size);
     ASSERT_TRUE(copied.ok());
     rw_oracle_result plain = rewrite_rw_plainly(route);
     ASSERT_EQ(sink.text(), plain.written);
@@ -244,16 +260,16 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
        {},
        0},
       {"no interval", "Velocity=1\r\nAcceleration=2\r\n", {true, true, false}, {}, 0},
-      {"another case", "[Train]\r\ninterval = 120\r\n", {false, false, false}, {{9, 2}}, 1},
-      {"blank before", "x\n Velocity=60\n", {false, false, false}, {{2, 0}}, 1},
-      {"upper case", "ACCELERATION=2\n", {false, false, false}, {{0, 1}}, 1},
+      {"another case", "[Train]\r\ninterval = 120\r\n", {false, false, false}, {{{2, ""}, 2}}, 1},
+      {"blank before", "x\n Velocity=60\n", {false, false, false}, {{{2, ""}, 0}}, 1},
+      {"upper case", "ACCELERATION=2\n", {false, false, false}, {{{1, ""}, 1}}, 1},
       {"a key line with blanks around = is exact", "Velocity = 60\n", {true, false, false}, {}, 0},
       {"no = after the key", "interval 120\ninterval\n", {false, false, false}, {}, 0},
       {"a longer word", "intervals=3\nvelocity2=1\n", {false, false, false}, {}, 0},
       {"only the first five kept",
        six_lookalikes,
        {false, false, true},
-       {{0, 2}, {11, 2}, {23, 2}, {35, 2}, {59, 2}},
+       {{{1, ""}, 2}, {{2, ""}, 2}, {{3, ""}, 2}, {{4, ""}, 2}, {{6, ""}, 2}},
        6},
       {"after a ctrl-z nothing counts", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
       // The simulator reads the train ahead's keys in [Train] only: look-alikes elsewhere
@@ -262,22 +278,21 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
       {"look-alikes outside [Train] are not noted",
        "[Railway]\r\ninterval=1\r\n velocity=2\r\nVelocity=3\r\n  [train]\r\nINTERVAL=4\r\n",
        {true, false, false},
-       {{59, 2}},
+       {{{6, ""}, 2}},
        1},
       {"look-alikes after [Train] ends are not noted",
        "[Train]\nvelocity=1\n[Railway]\nvelocity=2\nAcc=1\n[Train]\n acceleration=3\n",
        {false, false, false},
-       {{8, 0}, {54, 1}},
+       {{{2, ""}, 0}, {{7, ""}, 1}},
        2},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
-      memory_source source(r.route);
       memory_sink sink;
       result<route_findings, copy_failure> copied =
-          rewrite_stream(source, sink, kValues, block_size);
+          rewrite_stream(r.route, sink, kValues, block_size);
       ASSERT_TRUE(copied.ok());
       route_findings expected;
       expected.replaced = r.replaced;
@@ -302,10 +317,10 @@ TEST(RewriteStream, WritesEveryLineOfARouteManyBlocksLong) {
       {"short crlf lines", "Rail(1)=0\r\n", "Rail(1)=0\r\n", 4096},
       {"key lines", "Velocity=1\r\nRail=2\n", "Velocity=68\r\nRail=2\r\n", 4096},
       {"long lines", std::string(10000, 'x') + "\n", std::string(10000, 'x') + "\r\n", 4096},
-      {"crlf lines, whole blocks", "Rail(1)=0\r\n", "Rail(1)=0\r\n", kCopyBlockSize},
-      {"lf lines, whole blocks", "Rail(1)=0\n", "Rail(1)=0\r\n", kCopyBlockSize},
+      {"crlf lines, whole blocks", "Rail(1)=0\r\n", "Rail(1)=0\r\n", kWhole},
+      {"lf lines, whole blocks", "Rail(1)=0\n", "Rail(1)=0\r\n", kWhole},
       {"shrinking key lines, whole blocks", "[Train]\r\nVelocity=1000000000000000000000\r\n",
-       "[Train]\r\nVelocity=68\r\n", kCopyBlockSize},
+       "[Train]\r\nVelocity=68\r\n", kWhole},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -321,14 +336,13 @@ TEST(RewriteStream, WritesEveryLineOfARouteManyBlocksLong) {
 
 TEST(RewriteStream, ReportsAFailedWriteWhereverItHappens) {
   std::string route = "[Train]\r\nVelocity=1\r\nRail=2\nlast";
-  const std::size_t full_size = rewritten(route, kCopyBlockSize).size();
+  const std::size_t full_size = rewritten(route, kWhole).size();
   for (std::size_t block_size : kBlockSizes) {
     for (std::size_t capacity = 0; capacity < full_size; ++capacity) {
       SCOPED_TRACE(std::to_string(block_size) + " bytes a block, disk full after " +
                    std::to_string(capacity));
-      memory_source source(route);
       memory_sink sink(capacity);
-      EXPECT_EQ(rewrite_stream(source, sink, kValues, block_size),
+      EXPECT_EQ(rewrite_stream(route, sink, kValues, block_size),
                 (copy_failure{false, errno_code(ENOSPC)}));
     }
   }
@@ -337,15 +351,8 @@ TEST(RewriteStream, ReportsAFailedWriteWhereverItHappens) {
 TEST(RewriteStream, ReportsAFailedRead) {
   memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, errno_code(EIO));
   memory_sink sink;
-  EXPECT_EQ(rewrite_stream(source, sink, kValues, 4), (copy_failure{true, errno_code(EIO)}));
-}
-
-TEST(RewriteStream, StopsReadingAtCtrlZ) {
-  std::string route = "a\r\n\x1A" + std::string(100000, 'b');
-  memory_source source(route);
-  memory_sink sink;
-  EXPECT_TRUE(rewrite_stream(source, sink, kValues, 16).ok());
-  EXPECT_EQ(source.consumed(), 16u);
+  EXPECT_EQ(rewrite_rw_route(source, text_encoding::bytes, sink, {kValues, {}, 0, {}, {}}),
+            (copy_failure{true, errno_code(EIO)}));
 }
 
 }  // namespace
@@ -398,14 +405,16 @@ TEST(RewriteStream, KeepsTheRoutesGravityAtEveryBlockSize) {
     SCOPED_TRACE(r.name);
     std::string expected = r.written;
     if (expected.empty()) {
-      for (const auto& [offset, line] : plain_lines(r.route)) expected += line + "\r\n";
+      if (r.route.starts_with("\xEF\xBB\xBF")) expected = "\xEF\xBB\xBF";
+      for (const std::string& line : plain_lines(r.route.substr(expected.size()))) {
+        expected += line + "\r\n";
+      }
     }
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
-      memory_source source(r.route);
       memory_sink sink;
       result<route_findings, copy_failure> copied =
-          rewrite_stream(source, sink, kValues, block_size);
+          rewrite_stream(r.route, sink, kValues, block_size);
       ASSERT_TRUE(copied.ok());
       EXPECT_EQ(sink.text(), expected);
       EXPECT_EQ(copied->gravity_kept, r.gravity_kept);
@@ -422,25 +431,120 @@ TEST(RewriteStream, WithoutAnAdditionWritesWhatItWroteBefore) {
   }
 }
 
-TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
-  // The route may change between the scan and the rewrite: a place inside a line puts the
-  // keys before the next line, and a place past the end at the end.
+TEST(RewriteStream, PutsTheAdditionBeforeItsLine) {
   struct row {
     std::string route;
-    std::uint64_t at;
+    std::uint64_t before;
     std::string written;
   };
   const std::vector<row> rows = {
-      {"abcdef\r\nx\r\n", 3, "abcdef\r\nInterval=272\r\nx\r\n"},
+      {"abcdef\r\nx\r\n", 2, "abcdef\r\nInterval=272\r\nx\r\n"},
+      {"a\rb\nx\r\n", 3, "a\r\nb\r\nInterval=272\r\nx\r\n"},
+      {"\xEF\xBB\xBF[Route]\r\nGauge=1067\r\n", 1,
+       "\xEF\xBB\xBFInterval=272\r\n[Route]\r\nGauge=1067\r\n"},
+      {"ab\r\n", 0, "ab\r\nInterval=272\r\n"},
       {"ab\r\n", 10, "ab\r\nInterval=272\r\n"},
   };
-  for (const auto& [route, at, written] : rows) {
+  for (const auto& [route, before, written] : rows) {
     for (std::size_t block_size : kBlockSizes) {
-      memory_source source(route);
       memory_sink sink;
-      const train_addition addition{{false, false, true}, false, at};
-      ASSERT_TRUE(rewrite_stream(source, sink, kValues, addition, block_size).ok());
+      const train_addition addition{{false, false, true}, false, before};
+      ASSERT_TRUE(rewrite_stream(route, sink, kValues, block_size, addition).ok());
       EXPECT_EQ(sink.text(), written) << route << " in blocks of " << block_size;
+    }
+  }
+}
+
+// The route rewritten with the keys the look before the questions says it lacks, as
+// --add-train asks for them: none where a train ahead runs already.
+result<route_findings, copy_failure> rewritten_with_train(const std::string& route,
+                                                          std::size_t block_size,
+                                                          std::string& written) {
+  memory_source first(route, block_size);
+  result<route_survey> survey =
+      survey_route(first, "r.rw", route_syntax::rw,
+                   [](const std::string&, const std::string&,
+                      std::string&) -> result<std::unique_ptr<byte_source>> {
+                     return std::make_error_code(std::errc::no_such_file_or_directory);
+                   });
+  EXPECT_TRUE(survey.ok());
+  train_plan plan = survey->interval ? train_plan::keep : train_plan::add;
+  memory_sink sink;
+  result<route_findings, copy_failure> copied =
+      rewrite_stream(route, sink, kValues, block_size, rw_train_addition(*survey, plan));
+  EXPECT_TRUE(copied.ok());
+  written = sink.text();
+  return copied;
+}
+
+TEST(RwTrainAddition, WritesATrainAheadWhereTheLookBeforeTheQuestionsFoundItsPlace) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string written;
+    key_set added;
+    bool section_made;
+  };
+  const std::string keys = "Velocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n";
+  const std::string train = "[Train]\r\n" + keys;
+  const key_set all = {true, true, true};
+  const key_set none = {};
+  const std::vector<row> rows = {
+      {"at the end of [Train]", "About it\r\n[Train]\r\nFolder=x\r\n\r\n[Railway]\r\n0,Rail\r\n",
+       "About it\r\n[Train]\r\nFolder=x\r\n\r\n" + keys + "[Railway]\r\n0,Rail\r\n", all, false},
+      {"lf line ends", "[Train]\nFolder=x\n[Railway]\n",
+       "[Train]\r\nFolder=x\r\n" + keys + "[Railway]\r\n", all, false},
+      {"[Train] last, no line end", "[Railway]\r\n0\r\n[Train]\r\nFolder=x",
+       "[Railway]\r\n0\r\n[Train]\r\nFolder=x\r\n" + keys, all, false},
+      {"[Train] with a comment, blanks and another case",
+       "[ train ] ; ahead\r\nx\r\n  [Railway]\r\n",
+       "[ train ] ; ahead\r\nx\r\n" + keys + "  [Railway]\r\n", all, false},
+      {"the first of two [Train] sections", "[Train]\r\na\r\n[Railway]\r\n[Train]\r\nb\r\n",
+       "[Train]\r\na\r\n" + keys + "[Railway]\r\n[Train]\r\nb\r\n", all, false},
+      {"a [Train] line that is no section line", "[Train]\r\n[Railway] x\r\n",
+       "[Train]\r\n[Railway] x\r\n" + keys, all, false},
+      {"no [Train]: made before the first section, the description first",
+       "My route\r\n\r\n[Route]\r\nAccelerationDueToGravity=9.8\r\n[Railway]\r\n0\r\n",
+       "My route\r\n\r\n" + train + "[Route]\r\nAccelerationDueToGravity=9.8\r\n[Railway]\r\n0\r\n",
+       all, true},
+      {"no [Train], no description", "[Railway]\r\n0\r\n", train + "[Railway]\r\n0\r\n", all, true},
+      {"a [Train] line after a utf-8 mark", "\xEF\xBB\xBF[Train]\r\nx\r\n[Railway]\r\n",
+       "\xEF\xBB\xBF[Train]\r\nx\r\n" + keys + "[Railway]\r\n", all, false},
+      {"no section line at all", "just text\n", "just text\r\n" + train, all, true},
+      {"an empty route", "", train, all, true},
+      {"the text ends at a ctrl-z",
+       "[Train]\r\nx\x1A"
+       "[Railway]\r\n",
+       "[Train]\r\nx\r\n" + keys, all, false},
+      {"a velocity: the others are added",
+       "[Train]\r\nVelocity=40\r\n[Railway]\r\n",
+       "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n[Railway]\r\n",
+       {false, true, true},
+       false},
+      // The simulator reads no acceleration of the train ahead there: one goes in [Train],
+      // and the line rule still rewrites the other.
+      {"an acceleration in a later section", "[Train]\r\n[Railway]\r\nAcceleration=2\r\n",
+       "[Train]\r\n" + keys + "[Railway]\r\nAcceleration=1.1\r\n", all, false},
+      {"an interval: nothing added", "[Train]\r\nInterval=300\r\n", "[Train]\r\nInterval=272\r\n",
+       none, false},
+      {"RunInterval in [Route]: nothing added", "[Route]\r\n runinterval = 300\r\n[Train]\r\n",
+       "[Route]\r\n runinterval = 300\r\n[Train]\r\n", none, false},
+      {"RunInterval elsewhere does not count", "[Train]\r\nRunInterval=300\r\n",
+       "[Train]\r\nRunInterval=300\r\n" + keys, all, false},
+      // The simulator reads it: a train ahead runs, and nothing is added.
+      {"an interval in another case", "[Train]\r\n interval = 300\r\n",
+       "[Train]\r\n interval = 300\r\n", none, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (std::size_t block_size : kBlockSizes) {
+      SCOPED_TRACE(block_size);
+      std::string written;
+      result<route_findings, copy_failure> copied =
+          rewritten_with_train(r.route, block_size, written);
+      EXPECT_EQ(written, r.written);
+      EXPECT_EQ(copied->added, r.added);
+      EXPECT_EQ(copied->train_section_made, r.section_made && r.added != none);
     }
   }
 }
@@ -448,7 +552,7 @@ TEST(RewriteStream, PutsTheAdditionBeforeTheFirstLineFromItsPlaceOn) {
 std::string rewritten_text(const std::string& route, text_encoding encoding) {
   memory_source source(route, 1000);
   memory_sink sink;
-  EXPECT_TRUE(rewrite_rw_route(source, encoding, sink, kValues).ok());
+  EXPECT_TRUE(rewrite_rw_route(source, encoding, sink, {kValues, {}, 0, {}, {}}).ok());
   return sink.text();
 }
 
@@ -475,9 +579,9 @@ TEST(RewriteRwRoute, RewritesAnyOtherRouteAsItsBytes) {
   };
   const std::vector<row> rows = {
       {"plain", "Velocity=1\nInterval=2", "Velocity=68\r\nInterval=272\r\n"},
-      // The mark stays in front of the first line, which then begins with no key.
+      // The mark stays in front of the first line, which the simulator reads without it.
       {"utf-8 mark", "\xEF\xBB\xBFVelocity=1\nVelocity=2\n",
-       "\xEF\xBB\xBFVelocity=1\r\nVelocity=68\r\n"},
+       "\xEF\xBB\xBFVelocity=68\r\nVelocity=68\r\n"},
       {"utf-16 bytes without a mark", std::string("V\0\n\0", 4), std::string("V\0\r\n\0\r\n", 7)},
   };
   for (const row& r : rows) {
@@ -490,25 +594,24 @@ TEST(RewriteRwRoute, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrite)
   const std::string route = utf16_text(u"Velocity=1\n" + std::u16string(1, u'\xD800') + u"x", true);
   memory_source source(route);
   memory_sink sink;
-  EXPECT_EQ(rewrite_rw_route(source, text_encoding::utf16_little, sink, kValues),
+  EXPECT_EQ(rewrite_rw_route(source, text_encoding::utf16_little, sink, {kValues, {}, 0, {}, {}}),
             (copy_failure{true, make_error_code(tool_error::lone_surrogate)}));
   const std::string valid = utf16_text(u"Velocity=1\n", true);
   memory_sink full(5);
   memory_source again(valid);
-  EXPECT_EQ(rewrite_rw_route(again, text_encoding::utf16_little, full, kValues),
+  EXPECT_EQ(rewrite_rw_route(again, text_encoding::utf16_little, full, {kValues, {}, 0, {}, {}}),
             (copy_failure{false, errno_code(ENOSPC)}));
 }
 
 TEST(RewriteRwRoute, WritesATrainAheadAtItsPlaceInTheText) {
-  // The place is one in the decoded text, which a UTF-16 route's bytes are twice as long as:
-  // in front of "[Railway]", 29 characters in.
+  // In front of "[Railway]", the fourth line of the decoded text.
   const std::string route =
       utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
-  const train_addition addition{{true, true, true}, false, 29};
+  rw_copy_plan plan{kValues, {{true, true, true}, false, 4}, 0, {}, {}};
   memory_source again(route);
   memory_sink sink;
   result<route_findings, copy_failure> copied =
-      rewrite_rw_route(again, text_encoding::utf16_little, sink, kValues, addition);
+      rewrite_rw_route(again, text_encoding::utf16_little, sink, plan);
   ASSERT_TRUE(copied.ok());
   EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
                                     u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",

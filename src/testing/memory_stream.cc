@@ -20,16 +20,6 @@ result<> memory_sink::write(const char* data, std::size_t size) {
   return append({data, size});
 }
 
-result<> memory_sink::write_pieces(std::span<const std::string_view> pieces) {
-  std::size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  write_sizes_.push_back(size);
-  for (std::string_view piece : pieces) {
-    if (result<> appended = append(piece); !appended.ok()) return appended;
-  }
-  return {};
-}
-
 result<> memory_sink::append(std::string_view bytes) {
   std::size_t room = capacity_ - text_.size();
   text_.append(bytes.substr(0, room));

@@ -41,9 +41,8 @@ class memory_sink final : public byte_sink {
       : capacity_(capacity) {}
 
   result<> write(const char* data, std::size_t size) override;
-  result<> write_pieces(std::span<const std::string_view> pieces) override;
   const std::string& text() const { return text_; }
-  // The bytes asked of each call of write and write_pieces, in order.
+  // The bytes asked of each call of write, in order.
   const std::vector<std::size_t>& write_sizes() const { return write_sizes_; }
   std::size_t writes() const { return write_sizes_.size(); }
 

@@ -64,28 +64,34 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       if (addition.keys[k]) added += std::string(kKeyLines[k]) + "\r\n";
     }
   }
-  const std::string text = route.substr(0, route.find('\x1A'));
+  std::string text = route.substr(0, route.find('\x1A'));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+    r.written = "\xEF\xBB\xBF";
+    text = text.substr(3);
+  }
   bool description = true;
   std::string section;
   bool section_seen = false;
   bool in_first_train = false;
   std::uint64_t first_section = 0;
   std::uint64_t train_end = 0;
-  // The text convention as plainly as it can be read: cut at a Ctrl-Z, split at each LF,
-  // one CR before an LF dropped.
+  // The lines as plainly as the simulator splits them: cut at a Ctrl-Z, the mark left
+  // out, split at each CR LF, LF or CR.
+  std::uint64_t number = 0;
   for (std::size_t offset = 0, next = 0; offset < text.size(); offset = next) {
-    std::size_t newline = text.find('\n', offset);
-    next = newline == std::string::npos ? text.size() : newline + 1;
+    std::size_t end = text.find_first_of("\r\n", offset);
+    next = end == std::string::npos            ? text.size()
+           : text.compare(end, 2, "\r\n") == 0 ? end + 2
+                                               : end + 1;
     std::string line =
-        text.substr(offset, newline == std::string::npos ? std::string::npos : newline - offset);
-    if (newline != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    if (!added.empty() && offset >= addition.at) {
+        text.substr(offset, end == std::string::npos ? std::string::npos : end - offset);
+    ++number;
+    if (!added.empty() && number == addition.before) {
       r.written += added;
       added.clear();
     }
-    // The text the simulator reads: a UTF-8 mark is none of it. A ";" before any "="
-    // starts a comment.
-    std::string read = offset == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0 ? line.substr(3) : line;
+    // A ";" before any "=" starts a comment.
+    const std::string& read = line;
     std::size_t semicolon = read.find(';');
     std::string cut = semicolon < read.find('=') ? read.substr(0, semicolon) : read;
     if (description && ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) ||
@@ -96,9 +102,9 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
     std::string tail = trimmed(head, " \t\r");
     if (!description && head.rfind("[", 0) == 0 && tail.size() >= 2 && tail.back() == ']') {
       std::string name = lower(trimmed(tail.substr(1, tail.size() - 2), " \t\r"));
-      if (!section_seen) first_section = offset;
+      if (!section_seen) first_section = number;
       section_seen = true;
-      if (in_first_train) train_end = offset;
+      if (in_first_train) train_end = number;
       in_first_train = name == "train" && !r.train_section;
       r.train_section = r.train_section || name == "train";
       section = name;
@@ -110,7 +116,7 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
     // Look-alikes count where the simulator reads the train ahead's keys.
     bool watched = !section_seen || section == "train" || section == "route";
     if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
-      r.lookalikes.emplace_back(offset, key);
+      r.lookalikes.emplace_back(number, key);
     }
     std::string written = line;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -126,8 +132,8 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
     r.written += written + "\r\n";
   }
   r.written += added;
-  if (in_first_train) train_end = text.size();
-  r.train_keys_at = r.train_section ? train_end : section_seen ? first_section : text.size();
+  if (in_first_train) train_end = 0;
+  r.train_keys_before = r.train_section ? train_end : section_seen ? first_section : 0;
   return r;
 }
 

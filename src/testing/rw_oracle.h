@@ -11,24 +11,24 @@
 
 namespace trackdice {
 
-// The keys a train ahead lacks, written at an offset, in a new [Train] section or not; by
-// key: Velocity, Acceleration, Interval.
+// The keys a train ahead lacks, written in front of a line (0: at the end), in a new
+// [Train] section or not; by key: Velocity, Acceleration, Interval.
 struct rw_oracle_addition {
   std::array<bool, 3> keys{};
   bool make_section = false;
-  std::uint64_t at = 0;
+  std::uint64_t before = 0;
 };
 
 struct rw_oracle_result {
   std::string written;
-  // Each line the simulator may read as a key where it reads them, left as it is: where
-  // the line begins, and which key.
+  // Each line the simulator may read as a key where it reads them, left as it is: its
+  // number, and which key.
   std::vector<std::pair<std::uint64_t, std::size_t>> lookalikes;
   std::array<bool, 3> replaced{};
   bool gravity_kept = false;
   bool run_interval = false;
   bool train_section = false;
-  std::uint64_t train_keys_at = 0;  // where the keys of a train ahead would go
+  std::uint64_t train_keys_before = 0;  // where the keys of a train ahead would go
 };
 
 rw_oracle_result rewrite_rw_plainly(const std::string& route,

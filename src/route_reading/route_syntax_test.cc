@@ -1,4 +1,4 @@
-#include "route_reading/csv_expression.h"
+#include "route_reading/route_syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,6 @@ TEST(SplitExpression, KnowsWhichValuesADirectiveMakes) {
   EXPECT_TRUE(has_unknown_directive("$Rnd(1;$Sub(0))"));
   EXPECT_TRUE(has_unknown_directive("3$Chr(48)"));
   EXPECT_TRUE(has_unknown_directive("$"));
-}
-
-TEST(SplitExpression, CountsTheValues) {
-  EXPECT_EQ(count_values(""), 0u);
-  EXPECT_EQ(count_values("300"), 1u);
-  EXPECT_EQ(count_values("300; 600;-60"), 3u);
-  EXPECT_EQ(count_values("300;;600; "), 2u);
-  EXPECT_EQ(count_values("$Rnd(1;2); 5"), 2u);
 }
 
 TEST(SplitExpression, PrefixesTheWithToADottedName) {

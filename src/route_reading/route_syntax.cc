@@ -1,4 +1,4 @@
-#include "route_reading/csv_expression.h"
+#include "route_reading/route_syntax.h"
 
 #include <algorithm>
 
@@ -35,6 +35,80 @@ expression_parts arguments_from(std::string_view name, std::string_view text, st
 
 }  // namespace
 
+std::string_view trimmed(std::string_view text) {
+  text.remove_prefix(skip_blanks(text, 0));
+  return text.substr(0, trimmed_end(text));
+}
+std::string_view without_rw_comment(std::string_view line) {
+  if (line.find(';') == std::string_view::npos) return line;
+  int level = 0;
+  for (std::size_t j = 0; j < line.size(); ++j) {
+    char c = line[j];
+    if (c == '(') ++level;
+    if (c == ')') --level;
+    if (level != 0) continue;
+    if (c == '=') break;
+    if (c == ';') return line.substr(0, j);
+  }
+  return line;
+}
+
+std::vector<line_expression> expressions_of(std::string_view line, route_syntax syntax) {
+  const bool rw = syntax == route_syntax::rw;
+  if (rw) line = without_rw_comment(line);
+  std::vector<line_expression> expressions;
+  std::size_t from = 0;
+  auto take = [&](std::size_t to) {
+    std::string_view text = trimmed(line.substr(from, to - from));
+    if (!text.empty() && text.front() != ';') {
+      expressions.push_back({static_cast<std::size_t>(text.data() - line.data()), text});
+    }
+    from = to + 1;
+  };
+  // In RW an '@' splits whatever the parentheses, as the simulator reads it with its hacks
+  // on; in CSV a comma splits outside them.
+  int level = 0;
+  for (std::size_t j = 0; j < line.size(); ++j) {
+    const char c = line[j];
+    if (rw) {
+      if (c == '@') take(j);
+      continue;
+    }
+    if (c == '(') {
+      ++level;
+    } else if (c == ')') {
+      if (level > 0) --level;
+    } else if (c == ',' && level == 0) {
+      take(j);
+    }
+  }
+  take(line.size());
+  return expressions;
+}
+
+rw_sections::line_kind rw_sections::take(std::string_view line) {
+  if (description_) {
+    std::size_t close = line.find(']');
+    bool section = line.starts_with('[') && close != std::string_view::npos && close > 0;
+    if (!section && !line.starts_with('$')) return line_kind::description;
+    description_ = false;
+  }
+  std::string_view text = trimmed(without_rw_comment(line));
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return line_kind::commands;
+  name_.clear();
+  for (char c : trimmed(text.substr(1, text.size() - 2))) name_ += ascii_lower(c);
+  if (name_ == "railway") name_ = "track";
+  if (name_ == "object") name_ = "structure";
+  return line_kind::section;
+}
+
+std::string with_prefix(std::string_view value) {
+  if (value.find('$') != std::string_view::npos) return std::string(kUnknownWith);
+  std::string prefix;
+  for (char c : value) prefix += ascii_lower(c);
+  return prefix;
+}
+
 expression_parts split_expression(std::string_view text) {
   std::size_t end = trimmed_end(text);
   std::size_t i = 0;
@@ -70,23 +144,6 @@ bool has_unknown_directive(std::string_view arguments) {
     if (!rnd) return true;
   }
   return false;
-}
-
-std::size_t count_values(std::string_view arguments) {
-  std::size_t count = 0;
-  int level = 0;
-  bool value = false;
-  for (char c : arguments) {
-    if (c == '(') ++level;
-    if (c == ')' && level > 0) --level;
-    if (c == ';' && level == 0) {
-      count += value ? 1 : 0;
-      value = false;
-    } else if (!is_white_space_within_line(c)) {
-      value = true;
-    }
-  }
-  return count + (value ? 1 : 0);
 }
 
 }  // namespace trackdice

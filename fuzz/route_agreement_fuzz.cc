@@ -1,0 +1,94 @@
+// Any text as an RW or CSV route: the look before the questions and the copy must see the
+// same lines, and what the notes will say must be true of the bytes written. The copy is
+// looked at again as a route: its lines are the route's and those the plan adds; a scripted
+// train noted as moved passes every point at its time moved by the one offset; a train
+// ahead added runs.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "csv_route/csv_rewriter.h"
+#include "route_reading/route_lines.h"
+#include "route_reading/route_survey.h"
+#include "route_reading/train_plan.h"
+#include "rw_route/route_rewriter.h"
+#include "testing/memory_stream.h"
+
+using namespace trackdice;
+
+namespace {
+
+route_survey look_at(const std::string& text, route_syntax syntax) {
+  include_opener none = [](const std::string&, const std::string&,
+                           std::string&) -> result<std::unique_ptr<byte_source>> {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  };
+  memory_source source(text, 1 + text.size() % 13);
+  result<route_survey> survey = survey_route(source, "r", syntax, none);
+  if (!survey.ok()) std::abort();
+  return *survey;
+}
+
+std::size_t line_count(const std::string& text) {
+  memory_source source(text);
+  route_lines lines(source);
+  route_line line;
+  std::size_t count = 0;
+  for (result<bool> next = lines.next(line); next.ok() && *next; next = lines.next(line)) {
+    if (!line.continued) ++count;
+  }
+  return count;
+}
+
+std::size_t count_of(const std::string& text, char c) {
+  std::size_t count = 0;
+  for (char here : text) count += here == c ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const route_syntax syntax = (data[0] & 1) != 0 ? route_syntax::rw : route_syntax::csv;
+  const traffic_parameters values{68, 11, 30 + (data[1] << 8 | data[2]) % 600};
+  const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
+
+  const route_survey survey = look_at(route, syntax);
+  const pretrain_move moved = move_pretrain(survey, values.interval);
+  const train_plan plan =
+      survey.interval || !survey.pretrain.empty() ? train_plan::keep : train_plan::add;
+  memory_source source(route, 1 + size % 7);
+  memory_sink sink;
+  std::string added;  // the lines the plan adds
+  if (syntax == route_syntax::rw) {
+    rw_copy_plan rw{values, rw_train_addition(survey, plan), survey.description_end, moved.edits,
+                    rw_values_last(survey, values)};
+    if (!rewrite_rw_route(source, text_encoding::bytes, sink, rw).ok()) std::abort();
+    for (bool key : rw.addition.keys) added += key ? "\n" : "";
+    added += rw.addition.make_section ? "\n" : "";
+    added += rw.last_lines;
+  } else {
+    csv_copy_plan csv{values, moved.edits, csv_values_last(csv_keys_last(survey, plan), values)};
+    if (!rewrite_csv_route(source, text_encoding::bytes, sink, csv).ok()) std::abort();
+    added = csv.last_lines;
+  }
+  const std::string& written = sink.text();
+  if (line_count(written) != line_count(route) + count_of(added, '\n')) std::abort();
+
+  const route_survey after = look_at(written, syntax);
+  if (plan == train_plan::add && !after.interval) std::abort();
+  if (!survey.pretrain.empty() && moved.why_not.empty()) {
+    // Each point, in track order, passed at its time moved by the one offset.
+    const std::int64_t offset = moved.time - survey.pretrain.front().time;
+    if (after.pretrain.size() != survey.pretrain.size()) std::abort();
+    for (std::size_t i = 0; i < survey.pretrain.size(); ++i) {
+      if (after.pretrain[i].position != survey.pretrain[i].position ||
+          after.pretrain[i].time != survey.pretrain[i].time + offset) {
+        std::abort();
+      }
+    }
+  }
+  return 0;
+}

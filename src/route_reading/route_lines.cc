@@ -1,0 +1,113 @@
+#include "route_reading/route_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "io/text_lines.h"
+
+namespace trackdice {
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+
+constexpr bool ends_a_line(char c) {
+  return c == '\n' || c == '\r' || c == kCtrlZ;
+}
+
+// Old editors padded a file after its Ctrl-Z with these: no text is lost with them.
+constexpr bool only_pads(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == kCtrlZ;
+}
+
+}  // namespace
+
+std::string edited_line(std::string_view text, std::span<const line_edit> edits) {
+  std::string edited;
+  std::size_t from = 0;
+  for (const line_edit& edit : edits) {
+    if (edit.column < from || edit.column + edit.length > text.size()) continue;
+    edited.append(text.substr(from, edit.column - from));
+    edited.append(edit.text);
+    from = edit.column + edit.length;
+  }
+  edited.append(text.substr(from));
+  return edited;
+}
+
+route_lines::route_lines(byte_source& text)
+    : source_(text), buffer_(std::make_unique_for_overwrite<char[]>(kLineKept + kReadSize)) {}
+
+// Moves what is left to the front and reads once after it; there is always room for a read,
+// since a line is never held longer than kLineKept.
+result<bool> route_lines::fill() {
+  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  std::size_t got = TRY(source_.read(buffer_.get() + end_, kLineKept + kReadSize - end_));
+  end_ += got;
+  source_ended_ = got == 0;
+  return got > 0;
+}
+
+result<bool> route_lines::next(route_line& line) {
+  if (ctrl_z_) return false;
+  if (!started_) {
+    while (end_ - begin_ < kUtf8Mark.size() && TRY(fill())) {
+    }
+    started_ = true;
+    if (std::string_view(buffer_.get() + begin_, end_ - begin_).starts_with(kUtf8Mark)) {
+      begin_ += kUtf8Mark.size();
+      marked_ = true;
+    }
+  }
+  for (;;) {
+    const char* p = buffer_.get() + begin_;
+    const std::size_t held = end_ - begin_;
+    const char* stop = std::find_if(p, p + std::min(held, kLineKept), ends_a_line);
+    const auto size = static_cast<std::size_t>(stop - p);
+    const bool found = size < std::min(held, kLineKept);
+    // A CR last in the buffer may be the first half of a CR LF.
+    if (found && *stop == '\r' && size + 1 == held && !source_ended_) {
+      TRY(fill());
+      continue;
+    }
+    if (!found && held < kLineKept && !source_ended_) {
+      TRY(fill());
+      continue;
+    }
+    if (!found && held == 0 && !in_long_line_) return false;
+    if (found && *stop == kCtrlZ) {
+      ctrl_z_ = true;
+      begin_ += size + 1;
+      if (size == 0 && !in_long_line_) return false;
+      line = {in_long_line_ ? number_ : ++number_, {p, size}, in_long_line_, true};
+      in_long_line_ = false;
+      return true;
+    }
+    line = {in_long_line_ ? number_ : ++number_, {p, size}, in_long_line_, size < kLineKept};
+    if (found) {
+      begin_ += size + (*stop == '\r' && size + 1 < held && stop[1] == '\n' ? 2 : 1);
+      in_long_line_ = false;
+    } else {
+      begin_ += size;
+      // A piece of kLineKept bytes: the line goes on. The data's end ends it.
+      in_long_line_ = size == kLineKept;
+    }
+    return true;
+  }
+}
+
+result<ctrl_z_tail> route_lines::tail() {
+  ctrl_z_tail tail;
+  if (!ctrl_z_) return tail;
+  tail.found = true;
+  for (;;) {
+    std::string_view rest(buffer_.get() + begin_, end_ - begin_);
+    tail.left_out += rest.size();
+    tail.telling = tail.telling || !std::all_of(rest.begin(), rest.end(), only_pads);
+    begin_ = end_;
+    if (source_ended_ || !TRY(fill())) return tail;
+  }
+}
+
+}  // namespace trackdice

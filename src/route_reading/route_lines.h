@@ -1,0 +1,85 @@
+// The lines of an RW or CSV route as the simulator splits them: at CR LF, LF or a lone CR,
+// without the UTF-8 byte-order mark in front of the first, up to the first Ctrl-Z. The look
+// before the questions and the copy both read a route through this one splitter, so that a
+// line number, or a place in a line, means the same to each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "io/byte_stream.h"
+
+namespace trackdice {
+
+// Longer lines are read only as far as this; the rest passes through the copy unread, so
+// that memory stays the same whatever the route.
+inline constexpr std::size_t kLineKept = 64 * 1024;
+
+struct route_line {
+  std::uint64_t number = 0;  // from 1
+  // The line's text, without its end and the mark; at most kLineKept bytes. For a longer
+  // line, the pieces after the first come with continued set: no one reads them.
+  std::string_view text;
+  bool continued = false;
+  // The line ends with this piece: at a line end, a Ctrl-Z or the end of the data.
+  bool complete = false;
+};
+
+// What follows the first Ctrl-Z, where a route has one.
+struct ctrl_z_tail {
+  bool found = false;          // the route has a Ctrl-Z
+  std::uint64_t left_out = 0;  // bytes after it
+  bool telling = false;        // something but blanks, line ends and Ctrl-Z bytes among them
+  bool operator==(const ctrl_z_tail&) const = default;
+};
+
+// A change the copy makes in a line, where the look found it: length bytes from column give
+// way to text.
+struct line_edit {
+  std::uint64_t line = 0;
+  std::size_t column = 0;
+  std::size_t length = 0;
+  std::string text;
+  bool operator==(const line_edit&) const = default;
+};
+
+// text, a line's, with the edits made that lie whole in it (those of its line, in column
+// order).
+std::string edited_line(std::string_view text, std::span<const line_edit> edits);
+
+class route_lines {
+ public:
+  explicit route_lines(byte_source& text);
+
+  // The next line or piece of one; false at the end of the text or at a Ctrl-Z. What it
+  // refers to stays until the next call.
+  result<bool> next(route_line& line);
+
+  // Whether the text began with a UTF-8 byte-order mark, once a line has been read.
+  bool marked() const { return marked_; }
+
+  // Once next has returned false: reads on to the end of the data, and tells what followed
+  // a Ctrl-Z.
+  result<ctrl_z_tail> tail();
+
+ private:
+  result<bool> fill();
+
+  byte_source& source_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // the next byte not handed out
+  std::size_t end_ = 0;    // past the bytes read
+  bool source_ended_ = false;
+  bool started_ = false;
+  bool marked_ = false;
+  bool ctrl_z_ = false;
+  bool in_long_line_ = false;
+  std::uint64_t number_ = 0;
+};
+
+}  // namespace trackdice
