@@ -29,8 +29,9 @@ constexpr system_error_meaning kSystemErrors[] = {
     {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
 };
 
-// The codes of a write into a pipe whose reader has closed it, or is closing it.
-constexpr DWORD kClosedPipeErrors[] = {ERROR_BROKEN_PIPE, ERROR_NO_DATA};
+// The codes of a write into a pipe whose reader has closed it, or is closing it (Wine
+// says that it is no longer connected).
+constexpr DWORD kClosedPipeErrors[] = {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED};
 
 // The codes by which Windows says that another program holds the file.
 constexpr DWORD kInUseErrors[] = {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
