@@ -487,6 +487,49 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
   }
 }
 
+// A pager quit before the tool's last line (`trackdice --help | more`) closes the pipe: the
+// run ends as it would have, without a word about the lost output, on every host.
+TEST(EndToEnd, AClosedPipeEndsQuietly) {
+  struct row {
+    const char* name;
+    tool program;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string errors;
+    const char* written;  // the file the run still writes, or nullptr
+  };
+  const std::vector<row> rows = {
+      {"trackdice --help", tool::trackdice, {"--help"}, "", "", nullptr},
+      {"trackdice --version", tool::trackdice, {"--version"}, "", "", nullptr},
+      {"routescan --help", tool::routescan, {"--help"}, "", "", nullptr},
+      {"a whole dialogue",
+       tool::trackdice,
+       {"--seed", "5"},
+       "1 1 1 1\n",
+       seed_note(5),
+       "random.rw"},
+      {"routescan", tool::routescan, {}, "", "", "filelist.txt"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory dir;
+    lay_out_routes(dir.path);
+    const std::string before = r.written ? read_file(dir.path / r.written) : "";
+    run_options options;
+    options.program = r.program;
+    options.arguments = r.arguments;
+    options.input = r.input;
+    options.output_pipe_closed = true;
+    tool_run run = run_tool(dir.path, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, host_lines(r.errors));
+    if (r.written) {
+      EXPECT_NE(read_file(dir.path / r.written), before);
+    }
+  }
+}
+
 // kList, and the list as the user's editor may have saved it.
 std::string utf16_list(bool little) {
   std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";

@@ -307,6 +307,82 @@ TEST(ReplacementEndToEnd, AKilledWindowsRunLeavesNoUnfinishedFile) {
   }
 }
 
+// The note a run gives on an unfinished file no run is writing, named as the test finds it.
+std::string left_file_note(const std::string& name, std::uintmax_t size) {
+  return "note: \"" + name + "\" (" + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+         ") was left by a run of trackdice killed before it finished; no run is writing it, so "
+         "it may be deleted.\r\n";
+}
+
+// A run killed outright leaves its unfinished file on Linux (Windows removes it, but not on
+// every file system: a file made by hand stands for that one). The next run in the folder
+// names it, with its size, and leaves it where it is.
+TEST(ReplacementEndToEnd, AnUnfinishedFileLeftByAKilledRunIsNamedByTheNextRun) {
+  const std::string route = long_route(4 << 20);
+  struct row {
+    const char* name;
+    const char* killed_at;  // the moment a run is killed at, or nullptr for a file by hand
+  };
+  const std::vector<row> rows = {
+      {"killed as the file was made", "write 1"},
+      {"killed in the middle of the copy", "write 2"},
+      {"killed with everything written", "flush 1"},
+      {"a file that outlived its run", nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.killed_at != nullptr && (tool_is_windows_build() || !preloads_reach_the_tool())) {
+      continue;  // Windows removes it; and the kill is held by a preloaded library
+    }
+    scratch_directory dir;
+    lay_out(dir.path, route);
+    if (r.killed_at != nullptr) {
+      run_options options = seeded("1 1 1 1\n");
+      options.hold_at = r.killed_at;
+      tool_run killed = run_signalled_at_hold(dir.path, options, SIGKILL);
+      EXPECT_EQ(killed.signal, SIGKILL);
+    } else {
+      write_file(dir.path / "trackdice-unfinished-Ab12Cd", route.substr(0, 300000));
+    }
+    const std::vector<std::string> left = unfinished_files(dir.path);
+    ASSERT_EQ(left.size(), 1u);
+    const std::uintmax_t size = fs::file_size(dir.path / left[0]);
+    tool_run next = run_tool(dir.path, seeded("1 1 1 1\n"));
+    EXPECT_EQ(next.exit_status, 0) << next.output;
+    EXPECT_EQ(next.errors, host_lines(left_file_note(left[0], size) + seed_note(7)));
+    EXPECT_EQ(unfinished_files(dir.path), left);
+    EXPECT_EQ(fs::file_size(dir.path / left[0]), size);
+  }
+}
+
+// A run held in the middle of its copy stands for one that is slow, or stopped for a while:
+// a run meanwhile in the same folder neither names its unfinished file nor removes it, and
+// the held run then puts it in place.
+TEST(ReplacementEndToEnd, AnUnfinishedFileAnotherRunWritesIsLeftAlone) {
+  if (!preloads_reach_the_tool()) GTEST_SKIP() << "the tool is held by a preloaded library";
+  scratch_directory dir;
+  const std::string route = long_route(4 << 20);
+  lay_out(dir.path, route);
+  run_options options = seeded("1 1 1 1\n");
+  options.hold_at = "write 2";
+  std::unique_ptr<started_tool> held = start_tool(dir.path, options);
+  ASSERT_TRUE(wait_for_hold(*held));
+  const std::vector<std::string> writing = unfinished_files(dir.path);
+  ASSERT_EQ(writing.size(), 1u);
+  run_options other;
+  other.arguments = {"--seed", "8"};
+  other.input = "1 1 1 1\n";
+  tool_run meanwhile = run_tool(dir.path, other);
+  EXPECT_EQ(meanwhile.exit_status, 0) << meanwhile.output;
+  EXPECT_EQ(meanwhile.errors, host_lines(seed_note(8)));
+  EXPECT_EQ(unfinished_files(dir.path), writing);
+  resume(*held);
+  tool_run run = finish_tool(std::move(held));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(read_file(dir.path / "random.rw") == whole_output(route));
+  EXPECT_EQ(unfinished_files(dir.path), std::vector<std::string>{});
+}
+
 // The directory moved away during the copy: the rename finds no place to go, and says so
 // rather than "Permission denied" (a Linux process keeps its directory wherever it goes).
 TEST(ReplacementEndToEnd, AFailedWindowsRenameNamesItsReason) {

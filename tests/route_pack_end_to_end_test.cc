@@ -92,12 +92,12 @@ TEST(RoutePackEndToEnd, ALinkOutOfItsFolderIsRefusedBeforeAnyQuestion) {
        "random.rw",
        "hop",
        "outside/victim"},
-      {"random.rw to a folder below",
+      {"random.rw by way of a folder below that is a link out",
        tool::trackdice,
        {},
        "random.rw",
-       "sub/victim",
-       "pack/sub/victim"},
+       "out/victim",
+       "outside/victim"},
       {"random.csv beside a route named",
        tool::trackdice,
        {"line.csv"},
@@ -123,6 +123,7 @@ TEST(RoutePackEndToEnd, ALinkOutOfItsFolderIsRefusedBeforeAnyQuestion) {
     fs::create_directory(layout.pack / "sub");
     write_file(layout.pack / "sub" / "victim", kVictim);
     fs::create_symlink("../outside/victim", layout.pack / "hop");
+    fs::create_directory_symlink("../outside", layout.pack / "out");
     fs::remove(layout.pack / r.link);
     std::string target = *r.target != '\0' ? r.target : (layout.outside / "victim").string();
     fs::create_symlink(target, layout.pack / r.link);
@@ -191,6 +192,49 @@ TEST(RoutePackEndToEnd, ALinkIntoItsOwnFolderIsWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(layout.pack / r.link));
     EXPECT_EQ(read_file(layout.pack / r.written), r.expected);
     EXPECT_EQ(read_file(layout.outside / "victim"), kVictim);
+  }
+}
+
+// A folder below the route's is the pack's own too. Wine shows a Linux link as the file it
+// leads to, so the Windows build replaces the link with the file; either way the output
+// is written, and nothing outside.
+TEST(RoutePackEndToEnd, ALinkIntoAFolderBelowIsWrittenThrough) {
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* link;
+    const char* target;  // as the link holds it, and the file below pack that gets the route
+    std::string expected;
+  };
+  const std::vector<row> rows = {
+      {"to a file in a folder below", {}, "random.rw", "sub/kept.rw", kRewritten},
+      {"two folders down", {}, "random.rw", "sub/deeper/kept.rw", kRewritten},
+      {"to no file yet", {}, "random.rw", "sub/new.rw", kRewritten},
+      {"random.csv beside a route named",
+       {"line.csv"},
+       "random.csv",
+       "sub/kept.csv",
+       kCsvRewritten},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    pack_layout layout;
+    fs::create_directories(layout.pack / "sub" / "deeper");
+    for (const char* kept : {"sub/kept.rw", "sub/deeper/kept.rw", "sub/kept.csv"}) {
+      write_file(layout.pack / kept, "an earlier output\r\n");
+    }
+    fs::create_symlink(r.target, layout.pack / r.link);
+    std::vector<std::string> arguments = {"--seed", "1"};
+    arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+    tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, arguments, "1 1 1 1\n"));
+    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_EQ(read_file(layout.pack / r.link), r.expected);
+    if (!tool_is_windows_build()) {
+      EXPECT_TRUE(fs::is_symlink(layout.pack / r.link));
+      EXPECT_EQ(read_file(layout.pack / r.target), r.expected);
+    }
+    EXPECT_EQ(read_file(layout.outside / "victim"), kVictim);
+    EXPECT_EQ(trackdice::unfinished_files(layout.pack / "sub"), std::vector<std::string>{});
   }
 }
 

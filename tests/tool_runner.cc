@@ -38,8 +38,9 @@ std::string launcher() {
 }
 
 [[noreturn]] void start_child(const fs::path& directory, const fs::path& input_file, int input_pipe,
-                              const fs::path& output_file, const fs::path& error_file,
-                              const run_options& options, std::vector<std::string> words) {
+                              int output_pipe, const fs::path& output_file,
+                              const fs::path& error_file, const run_options& options,
+                              std::vector<std::string> words) {
   if (chdir(directory.c_str()) != 0) _exit(126);
   if (options.close_input) {
     close(0);
@@ -48,7 +49,8 @@ std::string launcher() {
     if (input < 0 || dup2(input, 0) < 0) _exit(126);
     close(input);
   }
-  int output = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int output = output_pipe >= 0 ? output_pipe
+                                : open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int errors = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (output < 0 || dup2(output, 1) < 0 || errors < 0 || dup2(errors, 2) < 0) _exit(126);
   close(output);
@@ -88,12 +90,17 @@ std::vector<std::string> command_words(const run_options& options) {
 std::unique_ptr<started_tool> start_tool(const fs::path& directory, const run_options& options) {
   auto started = std::make_unique<started_tool>();
   const fs::path input_file = started->io.path / "stdin";
-  started->output_kept = options.output_path.empty();
+  started->output_kept = options.output_path.empty() && !options.output_pipe_closed;
   started->output_file =
       started->output_kept ? started->io.path / "stdout" : fs::path(options.output_path);
   write_file(input_file, options.input);
   int pipe_ends[2] = {-1, -1};
   if (options.keep_input_open && pipe(pipe_ends) != 0) return started;
+  int output_ends[2] = {-1, -1};
+  if (options.output_pipe_closed) {
+    if (pipe(output_ends) != 0) return started;
+    close(output_ends[0]);  // no reader, before the tool writes a byte
+  }
 
   started->deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
@@ -109,9 +116,10 @@ std::unique_ptr<started_tool> start_tool(const fs::path& directory, const run_op
   started->child = fork();
   if (started->child == 0) {
     if (pipe_ends[1] >= 0) close(pipe_ends[1]);
-    start_child(directory, input_file, pipe_ends[0], started->output_file,
+    start_child(directory, input_file, pipe_ends[0], output_ends[1], started->output_file,
                 started->io.path / "stderr", child_options, std::move(words));
   }
+  if (output_ends[1] >= 0) close(output_ends[1]);
   if (pipe_ends[0] >= 0) {
     close(pipe_ends[0]);
     started->input_pipe = pipe_ends[1];

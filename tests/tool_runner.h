@@ -34,6 +34,8 @@ struct run_options {
   // tool waits for more rather than seeing the end of it.
   bool keep_input_open = false;
   std::string output_path;  // where standard output goes, such as /dev/full; empty: kept
+  // Standard output a pipe whose reader has closed it, as a pager's that was quit.
+  bool output_pipe_closed = false;
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;  // set for the tool alone
   std::vector<int> ignored_signals;  // ignored when the tool starts, as nohup does

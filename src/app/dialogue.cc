@@ -6,6 +6,7 @@
 #include "app/route_files.h"
 #include "app/route_formats.h"
 #include "catalogue/file_names.h"
+#include "catalogue/left_files.h"
 #include "catalogue/route_list.h"
 #include "console/console_lines.h"
 #include "dice/generator.h"
@@ -87,6 +88,7 @@ run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, s
   generator random = seeded_generator(seed);
   chosen_route route = TRY(choose(request, in, out, notes));
   route_files files = TRY(open_route_files(route.name, route.output_name, out));
+  for (const std::string& note : left_file_notes(files.output_name)) write_line(notes, note);
   route_look look = TRY(look_at_route(files, route.format, out));
   write_scripted_train_note(notes, route.name, look.survey);
   train_plan plan = TRY(plan_train(request, look.survey, in, out));

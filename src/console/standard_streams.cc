@@ -108,7 +108,9 @@ result<> flush_standard_output() {
   std::cout.flush();
   // The C++ runtime flushes std::cout once more at exit, after g_output is gone.
   if (g_original_output != nullptr) std::cout.rdbuf(g_original_output);
-  if (g_output.error()) return g_output.error();
+  // A pipe closed by its reader (a pager that was quit, `head`) took all it wanted: the
+  // run ends quietly, as a program that SIGPIPE ends does.
+  if (g_output.error() && g_output.error() != std::errc::broken_pipe) return g_output.error();
   return {};
 }
 

@@ -18,7 +18,8 @@ namespace trackdice {
 // host; on standard error the host's (LF on POSIX, for scripts). Names shown on a Windows
 // console as Explorer shows them, whatever the code page, on standard output and standard
 // error alike; and a closed pipe makes a write fail rather than end the process, so that
-// the failure is seen and reported.
+// the failure is seen and reported, or, when the pipe's reader closed it, not: the reader
+// took all it wanted.
 void prepare_standard_streams();
 
 // How much of a full output buffer, pending, is written at once; the rest waits for what
@@ -29,7 +30,8 @@ std::size_t flushable_length(std::string_view pending, bool lf_only);
 
 // Ends the run's output, called once, last: in a window that closes with the tool (a
 // Windows console of its own) first waits for an Enter, so that the last lines are read;
-// then flushes standard output, and fails when anything written to it was lost.
+// then flushes standard output, and fails when anything written to it was lost, but to a
+// pipe whose reader closed it: on every host that ends quietly.
 result<> finish_standard_output();
 
 // The program's arguments in UTF-8: on Windows from the wide command line, so that a

@@ -66,11 +66,15 @@ result<> write_standard(int descriptor, std::string_view bytes) {
     }
     return {};
   }
+  // Written by the handle, not by the C runtime's _write, which calls a pipe whose reader
+  // has closed it (ERROR_NO_DATA) "Invalid argument".
   while (!bytes.empty()) {
-    int written = _write(descriptor, bytes.data(), static_cast<unsigned>(bytes.size()));
-    if (written < 0) return errno_code(errno);
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+      return error_of_system_code(GetLastError());
+    }
     if (written == 0) return make_error_code(tool_error::nothing_written);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    bytes.remove_prefix(written);
   }
   return {};
 }

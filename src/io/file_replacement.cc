@@ -1,5 +1,6 @@
 #include "io/file_replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "io/file_replacement_host.h"
 #include "io/folder_links.h"
 #include "io/native_name.h"
+#include "io/system_errors.h"
 
 namespace trackdice {
 namespace {
@@ -37,6 +39,25 @@ result<> check_replaceable(const std::string& name) {
   replacement_target target = TRY(find_target(name));
   if (target.kind == file_kind::other) return {};
   return check_directory_writable(native_path(target.name).parent_path());
+}
+
+result<std::vector<left_file>> left_unfinished_files(const std::string& folder) {
+  std::vector<left_file> left;
+  std::error_code error;
+  fs::directory_iterator entry(folder.empty() ? fs::path(".") : native_path(folder), error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    std::string name = name_of(entry->path().filename());
+    if (!name.starts_with(kUnfinishedPrefix)) continue;
+    std::error_code unseen;
+    if (entry->symlink_status(unseen).type() != fs::file_type::regular) continue;
+    if (being_written(entry->path())) continue;
+    std::uintmax_t size = fs::file_size(entry->path(), unseen);
+    if (unseen) continue;  // removed meanwhile, by its own run or by the user
+    left.push_back({name, size});
+  }
+  if (error) return reported_error(error);
+  std::ranges::sort(left, {}, &left_file::name);
+  return {left};
 }
 
 file_replacement::file_replacement(std::unique_ptr<file_sink> sink, std::string unfinished,

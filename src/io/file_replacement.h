@@ -5,8 +5,10 @@
 // in place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/file_stream.h"
 
@@ -15,6 +17,20 @@ namespace trackdice {
 // The temporary files' names begin so, and hold no ".rw", so a stray one left by a run
 // killed outright is neither mistaken for a route nor listed as one.
 inline constexpr const char* kUnfinishedPrefix = "trackdice-unfinished-";
+
+// An unfinished file that no run is writing: a run killed outright (SIGKILL, a power cut)
+// left it, and nothing removes it.
+struct left_file {
+  std::string name;  // in the folder asked about
+  std::uintmax_t size = 0;
+  bool operator==(const left_file&) const = default;
+};
+
+// The unfinished files in folder (empty for the current one) that no run is writing, in
+// the order of their names. A file another run still writes, even one stopped for a while,
+// is never among them: a run holds its unfinished file so that the others can tell (a
+// lock on POSIX, its handle's write access on Windows). Nothing is removed; listing is all.
+result<std::vector<left_file>> left_unfinished_files(const std::string& folder);
 
 // Whether name looks replaceable, asked of the system's access checks alone: nothing is
 // opened or created, so a check made long before the replacement leaves no trace. Fails as

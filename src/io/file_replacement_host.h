@@ -26,6 +26,11 @@ result<> check_directory_writable(const std::filesystem::path& directory);
 // Ctrl-C or the closing window or a signal, leaves no unfinished file behind.
 result<std::FILE*> create_unfinished(std::string& pattern, const std::string& replaced);
 
+// Whether a run may still be writing the unfinished file file: one holds it (its lock, its
+// handle), or it cannot be told. A run holds its own unfinished file from create_unfinished
+// on.
+bool being_written(const std::filesystem::path& file);
+
 // Removes the unfinished file name, whose sink is closed, when it is not put in place.
 void remove_unfinished(const std::string& name);
 

@@ -1,7 +1,9 @@
 // A stop signal removes the unfinished file in its handler; the rename is made durable by
-// a sync of the directory.
+// a sync of the directory. A run holds a lock on its unfinished file until it is put in
+// place or removed, which the system drops however the run ends.
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,10 +137,23 @@ result<std::FILE*> create_unfinished(std::string& pattern, const std::string& re
     unlink(pattern.c_str());
     return error;
   }
+  // Taken before anything is written; a run that looks in the moment between mkstemp and
+  // here takes the empty file for a left one, and only says so.
+  (void)flock(fd, LOCK_EX | LOCK_NB);
   remember_unfinished(pattern);
   watch_for_stops();
   set_permissions(fd, replaced);
   return {file};
+}
+
+// A lock that cannot be shared is another run's; a file that cannot be opened or locked
+// (a file system without locks) cannot be told apart from one.
+bool being_written(const fs::path& file) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return true;
+  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
+  close(fd);
+  return held;
 }
 
 void remove_unfinished(const std::string& name) {

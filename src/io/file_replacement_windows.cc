@@ -1,6 +1,7 @@
 // The unfinished file carries a deletion mark from its creation until its rename, so the
 // system removes it when the process ends, whatever ends it; the rename goes through the
-// open handle. NTFS journals the rename itself.
+// open handle. NTFS journals the rename itself. The handle's write access tells other runs
+// that the file is being written.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -161,6 +162,16 @@ result<std::FILE*> create_unfinished(std::string& pattern, const std::string&) {
     return stream_of(handle, name);
   }
   return make_error_code(tool_error::no_free_temporary_name);
+}
+
+// The run's handle has write access: an open that shares no writing is refused while it
+// lasts. A file being deleted, or that cannot be opened, cannot be told apart from one.
+bool being_written(const fs::path& file) {
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return true;
+  CloseHandle(handle);
+  return false;
 }
 
 // The deletion mark has removed the file as its handle closed, where the file system keeps

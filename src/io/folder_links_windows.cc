@@ -91,13 +91,28 @@ std::optional<fs::path> written_target(const fs::path& link) {
   return fs::path(target);
 }
 
-bool same_folder(const fs::path& a, const fs::path& b) {
-  std::wstring left = a.lexically_normal().wstring();
-  std::wstring right = b.lexically_normal().wstring();
-  while (left.size() > 3 && (left.back() == L'\\' || left.back() == L'/')) left.pop_back();
-  while (right.size() > 3 && (right.back() == L'\\' || right.back() == L'/')) right.pop_back();
-  return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(),
-                              static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
+// A path's parts, without the empty one a trailing separator leaves.
+std::vector<std::wstring> parts_of(const fs::path& path) {
+  std::vector<std::wstring> parts;
+  for (const fs::path& part : path.lexically_normal()) {
+    if (!part.empty()) parts.push_back(part.native());
+  }
+  return parts;
+}
+
+// Whether inner is folder or a folder inside it, their parts compared without regard to
+// case, as Windows compares names.
+bool lies_within(const fs::path& folder, const fs::path& inner) {
+  std::vector<std::wstring> whole = parts_of(folder);
+  std::vector<std::wstring> within = parts_of(inner);
+  if (within.size() < whole.size()) return false;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (CompareStringOrdinal(whole[i].data(), static_cast<int>(whole[i].size()), within[i].data(),
+                             static_cast<int>(within[i].size()), TRUE) != CSTR_EQUAL) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -119,7 +134,7 @@ result<std::optional<std::string>> link_out_of_folder(const std::string& name) {
     std::optional<fs::path> target_folder = final_path(target->parent_path());
     if (target_folder) target = *target_folder / target->filename();
   }
-  if (same_folder(target->parent_path(), *folder)) return {std::optional<std::string>()};
+  if (lies_within(*folder, target->parent_path())) return {std::optional<std::string>()};
   return {std::optional<std::string>(name_of(*target))};
 }
 

@@ -29,6 +29,10 @@ constexpr system_error_meaning kSystemErrors[] = {
     {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
 };
 
+// The codes of a write into a pipe whose reader has closed it, or is closing it (Wine
+// says that it is no longer connected).
+constexpr DWORD kClosedPipeErrors[] = {ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED};
+
 // The codes by which Windows says that another program holds the file.
 constexpr DWORD kInUseErrors[] = {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
                                   ERROR_USER_MAPPED_FILE};
@@ -57,6 +61,9 @@ class windows_category final : public std::error_category {
 std::error_code error_of_system_code(unsigned long code) {
   for (DWORD in_use : kInUseErrors) {
     if (in_use == code) return tool_error::file_in_use;
+  }
+  for (DWORD closed_pipe : kClosedPipeErrors) {
+    if (closed_pipe == code) return errno_code(EPIPE);
   }
   for (const system_error_meaning& meaning : kSystemErrors) {
     if (meaning.code == code) return errno_code(meaning.error);
