@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each call consumes at least one byte or ends the input.
   for (std::size_t calls = 0; calls <= size; ++calls) {
     std::ostringstream out;
-    or_end<int> answer = ask_number(in, out, low, high);
+    run_step<int> answer = ask_number(in, out, low, high);
     std::string written = out.str();
     const std::string cancelled = "\r\nNo answer given - the run is cancelled.\r\n";
     if (!answer.ok()) {

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string raw(reinterpret_cast<const char*>(data), size);
   memory_source list(raw, 1 + size % 7);  // reads cut anywhere, a byte-order mark too
   std::ostringstream out;
-  or_end<route_list> read = read_route_list(list, out);
+  run_step<route_list> read = read_route_list(list, out);
   // A list behind a UTF-32 mark is refused, whatever follows.
   if (raw.starts_with("\xFF\xFE\0\0"s) || raw.starts_with("\0\0\xFE\xFF"s)) {
     if (read.ok()) std::abort();

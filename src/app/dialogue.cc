@@ -30,18 +30,18 @@ constexpr std::string_view kDirectWayNote =
     "folder), or drop it on trackdice.exe.";
 
 // A link out of the output's folder is refused before any question.
-or_end<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
-                            std::ostream& notes) {
+run_step<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
+                              std::ostream& notes) {
   if (request.route) {
     // The command line lets only routes of a known format through.
     route_format format = route_format_of(*request.route).value_or(route_format::rw);
     std::string output_name = name_beside(*request.route, output_file_of(format));
-    if (refuse_link_out_of_folder("trackdice", output_name, notes)) return run_end::failed;
+    TRY(refuse_link_out_of_folder(output_name));
     return chosen_route{*request.route, format, output_name};
   }
-  if (refuse_link_out_of_folder("trackdice", kRwOutputFile, notes)) return run_end::failed;
-  or_end<route_list> routes = load_route_list(out);
-  if (!routes.ok() && routes.error() == run_end::advised) write_line(notes, kDirectWayNote);
+  TRY(refuse_link_out_of_folder(kRwOutputFile));
+  run_step<route_list> routes = load_route_list(out);
+  if (!routes.ok() && routes.error().end == run_end::advised) write_line(notes, kDirectWayNote);
   route_list offered = TRY(std::move(routes));
   std::string name = TRY(choose_route(offered, in, out));
   // The list offers RW routes (names holding ".rw") and CSV routes (names ending in ".csv"),
@@ -50,18 +50,15 @@ or_end<chosen_route> choose(const run_request& request, std::istream& in, std::o
   // goes here, random.rw or random.csv.
   route_format format = route_format_of(name).value_or(route_format::rw);
   // random.rw is checked before the menu; random.csv only once a CSV route is chosen.
-  if (format == route_format::csv &&
-      refuse_link_out_of_folder("trackdice", output_file_of(format), notes)) {
-    return run_end::failed;
-  }
+  if (format == route_format::csv) TRY(refuse_link_out_of_folder(output_file_of(format)));
   return chosen_route{name, format, output_file_of(format)};
 }
 
 // Reads the route and what it takes in, before the questions: what it holds of a train
 // ahead decides what the answers can change.
-or_end<route_look> look_at_route(const route_files& files, route_format format, std::ostream& out) {
+run_step<route_look> look_at_route(const route_files& files, route_format format) {
   result<route_look> look = look_at_route_file(format, files.route_name, *files.route);
-  if (!look.ok()) return report_unreadable_route(out, files.route_name, look.error());
+  if (!look.ok()) return unreadable_route(files.route_name, look.error());
   return std::move(*look);
 }
 
@@ -69,8 +66,8 @@ or_end<route_look> look_at_route(const route_files& files, route_format format, 
 // whose answers would change nothing: named on the command line, the user is asked;
 // --add-train asks for one without a question. A train ahead without a speed gets one on
 // those paths too; the list's path without the option keeps the route as it is.
-or_end<train_plan> plan_train(const run_request& request, const route_survey& survey,
-                              std::istream& in, std::ostream& out) {
+run_step<train_plan> plan_train(const run_request& request, const route_survey& survey,
+                                std::istream& in, std::ostream& out) {
   bool may_add = request.route || request.add_train;
   if (survey.interval) return may_add && !survey.speed ? train_plan::add_speed : train_plan::keep;
   if (!survey.pretrain.empty()) {
@@ -83,13 +80,13 @@ or_end<train_plan> plan_train(const run_request& request, const route_survey& su
 
 }  // namespace
 
-run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, std::uint32_t seed,
-                     const run_request& request) {
+run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes,
+                        std::uint32_t seed, const run_request& request) {
   generator random = seeded_generator(seed);
   chosen_route route = TRY(choose(request, in, out, notes));
-  route_files files = TRY(open_route_files(route.name, route.output_name, out));
+  route_files files = TRY(open_route_files(route.name, route.output_name));
   for (const std::string& note : left_file_notes(files.output_name)) write_line(notes, note);
-  route_look look = TRY(look_at_route(files, route.format, out));
+  route_look look = TRY(look_at_route(files, route.format));
   write_scripted_train_note(notes, route.name, look.survey);
   train_plan plan = TRY(plan_train(request, look.survey, in, out));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));

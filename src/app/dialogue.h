@@ -22,8 +22,8 @@ struct run_request {
 };
 
 // Runs the dialogue with the generator seeded by seed: the dialogue on in and out, the
-// notes after it on notes.
-run_end run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes, std::uint32_t seed,
-                     const run_request& request = {});
+// notes after it on notes. Why it stops short, when it does, is the caller's to tell.
+run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes,
+                        std::uint32_t seed, const run_request& request = {});
 
 }  // namespace trackdice

@@ -46,7 +46,7 @@ TEST_F(DialogueInDirectory, SeedOneAndAnswersOneWriteTheKnownValues) {
   std::istringstream in("1\n1\n1\n1\n");
   std::ostringstream out;
   std::ostringstream notes;
-  EXPECT_EQ(run_dialogue(in, out, notes, 1), run_end::completed);
+  EXPECT_TRUE(run_dialogue(in, out, notes, 1).ok());
   EXPECT_EQ(out.str(), menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
   EXPECT_EQ(read("random.rw"), "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n");
 }
@@ -57,7 +57,7 @@ TEST_F(DialogueInDirectory, TheSameSeedDrawsTheSameValues) {
     std::istringstream in("1 4 4 4");
     std::ostringstream out;
     std::ostringstream notes;
-    ASSERT_EQ(run_dialogue(in, out, notes, 1765432100u), run_end::completed);
+    ASSERT_TRUE(run_dialogue(in, out, notes, 1765432100u).ok());
     if (run == 0) first = read("random.rw");
   }
   EXPECT_EQ(read("random.rw"), first);

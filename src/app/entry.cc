@@ -97,14 +97,18 @@ std::optional<run_end> answer_command_line(std::string_view tool, const command_
   return std::nullopt;
 }
 
-// Makes directory the current one, or says why it cannot be.
-run_end enter_directory(const std::string& directory) {
+// Makes directory the current one, or stops the run.
+run_step<> enter_directory(const std::string& directory) {
   std::error_code error;
   std::filesystem::current_path(native_path(directory), error);
-  if (!error) return run_end::completed;
-  write_line(std::cerr,
-             "routescan: " + shown_text(directory) + ": " + reported_error(error).message());
-  return run_end::failed;
+  if (!error) return {};
+  return failure(shown_text(directory) + ": " + reported_error(error).message());
+}
+
+// The one place a run that stops short is told: its lines on standard output, its error on
+// standard error after the tool's name.
+run_end tell(std::string_view tool, const run_step<>& ran) {
+  return ran.ok() ? run_end::completed : tell_stop(ran.error(), tool, std::cout, std::cerr);
 }
 
 // The note after a completed run that tells how to repeat it: a seed drawn from the clock
@@ -140,7 +144,7 @@ int trackdice_main(int argc, char** argv) {
   }
   std::uint32_t seed = line.seed.value_or(clock);
   run_request request{line.route, line.add_train};
-  run_end end = run_dialogue(std::cin, std::cout, std::cerr, seed, request);
+  run_end end = tell("trackdice", run_dialogue(std::cin, std::cout, std::cerr, seed, request));
   if (end == run_end::completed) write_line(std::cerr, seed_note(seed, line));
   return finish("trackdice", end);
 }
@@ -151,12 +155,9 @@ int routescan_main(int argc, char** argv) {
   if (std::optional<run_end> end = answer_command_line("routescan", line, kRoutescanHelp)) {
     return finish("routescan", *end);
   }
-  if (line.directory) {
-    if (run_end entered = enter_directory(*line.directory); entered != run_end::completed) {
-      return finish("routescan", entered);
-    }
-  }
-  return finish("routescan", run_routescan(std::cout, std::cerr));
+  run_step<> ran = line.directory ? enter_directory(*line.directory) : run_step<>();
+  if (ran.ok()) ran = run_routescan(std::cout, std::cerr);
+  return finish("routescan", tell("routescan", ran));
 }
 
 }  // namespace trackdice

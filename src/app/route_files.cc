@@ -8,79 +8,74 @@
 namespace trackdice {
 namespace {
 
-run_end report_unwritable_output(std::ostream& out, const std::string& name,
-                                 const std::error_code& error) {
-  write_line(out, "Output file " + shown_text(name) + " cannot be written: " + error.message());
-  return run_end::failed;
+run_stop unwritable_output(const std::string& name, const std::error_code& error) {
+  return stop_saying(run_end::failed,
+                     "Output file " + shown_text(name) + " cannot be written: " + error.message());
 }
 
-run_end report_incomplete_output(std::ostream& out, const std::string& name,
-                                 const std::error_code& error) {
-  write_line(out, "Output file " + shown_text(name) +
-                      " could not be written completely: " + error.message());
-  return run_end::failed;
+run_stop incomplete_output(const std::string& name, const std::error_code& error) {
+  return stop_saying(run_end::failed, "Output file " + shown_text(name) +
+                                          " could not be written completely: " + error.message());
 }
 
 }  // namespace
 
-bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_name,
-                               std::ostream& errors) {
+run_step<> refuse_link_out_of_folder(const std::string& output_name) {
   result<std::optional<std::string>> target = link_out_of_folder(output_name);
-  if (!target.ok() || !*target) return false;
-  write_line(errors, std::string(tool) + ": cannot write " + shown_text(output_name) +
-                         ": it is a link to \"" + shown_text(**target) +
-                         "\", outside its folder - nothing is written; remove the link, or "
-                         "point it at a file in the folder.");
-  return true;
+  if (!target.ok() || !*target) return {};
+  return failure("cannot write " + shown_text(output_name) + ": it is a link to \"" +
+                 shown_text(**target) +
+                 "\", outside its folder - nothing is written; remove the link, or point it "
+                 "at a file in the folder.");
 }
 
-run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
-                                const std::error_code& error) {
-  write_line(out,
-             "Route file \"" + shown_text(route_name) + "\" cannot be read: " + error.message());
-  return run_end::failed;
+run_stop unreadable_route(const std::string& route_name, const std::error_code& error) {
+  return stop_saying(run_end::failed, "Route file \"" + shown_text(route_name) +
+                                          "\" cannot be read: " + error.message());
 }
 
-or_end<route_files> open_route_files(const std::string& route_name, const std::string& output_name,
-                                     std::ostream& out) {
+run_step<route_files> open_route_files(const std::string& route_name,
+                                       const std::string& output_name) {
   result<std::unique_ptr<file_source>> route = open_source(route_name);
-  if (!route.ok()) return report_unreadable_route(out, route_name, route.error());
+  if (!route.ok()) return unreadable_route(route_name, route.error());
   // The output is the last run's, with its values already drawn: the route to draw new
   // ones into must be another file.
   if (same_file(route_name, output_name)) {
-    write_line(out, "Route file \"" + shown_text(route_name) + "\" is the output file " +
-                        shown_text(output_name) + " itself - choose another route.");
-    return run_end::failed;
+    return stop_saying(run_end::failed, "Route file \"" + shown_text(route_name) +
+                                            "\" is the output file " + shown_text(output_name) +
+                                            " itself - choose another route.");
   }
   // Asked of the system, not tried: programs watching the output see nothing of a run that
   // is cancelled, and the unfinished file exists only while the copy is made.
   if (result<> replaceable = check_replaceable(output_name); !replaceable.ok()) {
-    return report_unwritable_output(out, output_name, replaceable.error());
+    return unwritable_output(output_name, replaceable.error());
   }
   return route_files{route_name, output_name, std::move(*route)};
 }
 
-run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
-                      std::ostream& notes) {
+run_step<> rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
+                         std::ostream& notes) {
+  // The look before the questions read the route once; the copy reads it again from its
+  // start, since the route is not held in memory while the user answers.
   if (result<> rewound = files.route->rewind(); !rewound.ok()) {
-    return report_unreadable_route(out, files.route_name, rewound.error());
+    return unreadable_route(files.route_name, rewound.error());
   }
   result<std::unique_ptr<file_replacement>> output = file_replacement::begin(files.output_name);
-  if (!output.ok()) return report_unwritable_output(out, files.output_name, output.error());
+  if (!output.ok()) return unwritable_output(files.output_name, output.error());
   result<copy_notes, copy_failure> copied = copy(*files.route, output.value()->sink());
   if (!copied.ok() && copied.error().reading) {
-    return report_unreadable_route(out, files.route_name, copied.error().error);
+    return unreadable_route(files.route_name, copied.error().error);
   }
-  if (!copied.ok()) return report_incomplete_output(out, files.output_name, copied.error().error);
+  if (!copied.ok()) return incomplete_output(files.output_name, copied.error().error);
   if (result<> replaced = output.value()->commit(); !replaced.ok()) {
-    return report_incomplete_output(out, files.output_name, replaced.error());
+    return incomplete_output(files.output_name, replaced.error());
   }
   write_blank_line(out);
   write_line(out, "File complete: run BVE with " + shown_text(files.output_name) +
                       " as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
   (*copied)(notes);
-  return run_end::completed;
+  return {};
 }
 
 }  // namespace trackdice

@@ -24,21 +24,19 @@ struct route_files {
   std::unique_ptr<file_source> route;
 };
 
-// Opens the route and checks, without opening it, that the output can be replaced. Fails
-// after printing why when the route cannot be opened, is the output itself, or the output
-// cannot be replaced. Until rewrite_route completes, the output stays as it was.
-or_end<route_files> open_route_files(const std::string& route_name, const std::string& output_name,
-                                     std::ostream& out);
+// Opens the route and checks, without opening it, that the output can be replaced. Stops
+// the run when the route cannot be opened, is the output itself, or the output cannot be
+// replaced. Until rewrite_route completes, the output stays as it was.
+run_step<route_files> open_route_files(const std::string& route_name,
+                                       const std::string& output_name);
 
-// Whether the output name is a link that leads out of its folder, which is refused; when
-// it is, says so on errors, naming the file and where the link leads, before anything is
-// written. (A link that cannot be followed is left to the checks that say why.)
-bool refuse_link_out_of_folder(std::string_view tool, const std::string& output_name,
-                               std::ostream& errors);
+// Stops the run when the output name is a link that leads out of its folder, naming the
+// file and where the link leads, before anything is written. (A link that cannot be
+// followed is left to the checks that say why.)
+run_step<> refuse_link_out_of_folder(const std::string& output_name);
 
-// Says that the route cannot be read, and why; the run has failed.
-run_end report_unreadable_route(std::ostream& out, const std::string& route_name,
-                                const std::error_code& error);
+// The route cannot be read, and why: the run has failed.
+run_stop unreadable_route(const std::string& route_name, const std::error_code& error);
 
 // The notes a copy in one format leaves for after the completion lines, from what it found.
 using copy_notes = std::function<void(std::ostream& notes)>;
@@ -51,7 +49,7 @@ using route_copier =
 // (the look before the questions read it once, and the route is not held), puts it in place
 // and prints the completion lines, then the copy's notes; or the reason the copy is
 // incomplete (and the output is left as it was).
-run_end rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
-                      std::ostream& notes);
+run_step<> rewrite_route(route_files& files, const route_copier& copy, std::ostream& out,
+                         std::ostream& notes);
 
 }  // namespace trackdice

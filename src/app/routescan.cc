@@ -18,17 +18,16 @@ std::string count_of(std::size_t count, std::string_view one, std::string_view m
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-run_end fail(std::ostream& errors, std::string_view what, const std::error_code& error) {
-  write_line(errors, "routescan: " + std::string(what) + ": " + error.message());
-  return run_end::failed;
+run_stop fail(std::string_view what, const std::error_code& error) {
+  return failure(std::string(what) + ": " + error.message());
 }
 
 }  // namespace
 
-run_end run_routescan(std::ostream& out, std::ostream& errors) {
-  if (refuse_link_out_of_folder("routescan", kRouteListFile, errors)) return run_end::failed;
+run_step<> run_routescan(std::ostream& out, std::ostream& errors) {
+  TRY(refuse_link_out_of_folder(kRouteListFile));
   result<std::vector<std::string>> files = list_regular_files();
-  if (!files.ok()) return fail(errors, "cannot read this directory", files.error());
+  if (!files.ok()) return fail("cannot read this directory", files.error());
   route_scan scan = pick_routes(std::move(*files));
   for (const std::string& name : scan.unlistable) {
     write_line(errors, "routescan: \"" + shown_text(name) +
@@ -36,7 +35,7 @@ run_end run_routescan(std::ostream& out, std::ostream& errors) {
                            "rename it to offer it.");
   }
   if (result<> written = write_route_list(scan.routes); !written.ok()) {
-    return fail(errors, std::string("cannot write ") + kRouteListFile, written.error());
+    return fail(std::string("cannot write ") + kRouteListFile, written.error());
   }
   if (scan.routes.empty()) {
     write_line(out, std::string("No route files (names holding \".rw\" or ending in \".csv\") "
@@ -56,7 +55,7 @@ run_end run_routescan(std::ostream& out, std::ostream& errors) {
                         " named with \".rw\" in another case, such as \".RW\": trackdice offers "
                         "only names with a lower-case \".rw\" - rename them to offer them.");
   }
-  return run_end::completed;
+  return {};
 }
 
 }  // namespace trackdice

@@ -7,8 +7,8 @@
 
 namespace trackdice {
 
-// Scans the current directory, writes filelist.txt and reports on out; failures go to
-// errors.
-run_end run_routescan(std::ostream& out, std::ostream& errors);
+// Scans the current directory, writes filelist.txt and reports on out; names it cannot
+// list are told on errors. Why it stops short, when it does, is the caller's to tell.
+run_step<> run_routescan(std::ostream& out, std::ostream& errors);
 
 }  // namespace trackdice

@@ -33,10 +33,9 @@ void write_lines(std::ostream& out, const auto& lines) {
   for (std::string_view line : lines) write_line(out, line);
 }
 
-run_end report_unreadable_list(std::ostream& out, const std::error_code& error) {
-  write_line(out,
-             std::string("List file ") + kRouteListFile + " cannot be read: " + error.message());
-  return run_end::failed;
+run_stop unreadable_list(const std::error_code& error) {
+  return stop_saying(run_end::failed, std::string("List file ") + kRouteListFile +
+                                          " cannot be read: " + error.message());
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ bool is_route_candidate(std::string_view name) {
   return std::ranges::equal(end, kCsvEnd, {}, ascii_lower);
 }
 
-or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
+run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   write_lines(out, kHeader);
   route_list routes;
   utf8_source text(list_file);  // as Notepad or PowerShell may have saved it
@@ -58,7 +57,7 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   for (;;) {
     result<bool> read = reader.read_line(line);
     // A list cut short must not be offered as if it were whole.
-    if (!read.ok()) return report_unreadable_list(out, read.error());
+    if (!read.ok()) return unreadable_list(read.error());
     if (!*read) break;
     if (!is_route_candidate(line)) continue;
     if (routes.names.size() == kRouteListCapacity) {
@@ -77,28 +76,26 @@ or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
   return routes;
 }
 
-or_end<route_list> load_route_list(std::ostream& out) {
+run_step<route_list> load_route_list(std::ostream& out) {
   // Opened once: no list file means routescan has not been run here. One that is there but
   // cannot be read is something routescan cannot mend, and is said so.
   result<std::unique_ptr<file_source>> list_file = open_source(kRouteListFile);
   if (!list_file.ok()) {
     if (list_file.error() != std::errc::no_such_file_or_directory) {
-      return report_unreadable_list(out, list_file.error());
+      return unreadable_list(list_file.error());
     }
-    write_line(out, "Please click on 'Routescan' to build your input file.");
-    return run_end::advised;
+    return stop_saying(run_end::advised, "Please click on 'Routescan' to build your input file.");
   }
-  or_end<route_list> read = read_route_list(*list_file.value(), out);
+  run_step<route_list> read = read_route_list(*list_file.value(), out);
   list_file.value().reset();
   route_list routes = TRY(std::move(read));
   if (routes.names.empty()) {
-    write_lines(out, kNoRoutesAdvice);
-    return run_end::advised;
+    return run_stop{run_end::advised, {kNoRoutesAdvice.begin(), kNoRoutesAdvice.end()}, {}};
   }
   return routes;
 }
 
-or_end<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out) {
+run_step<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out) {
   write_prompt(out, "Enter the file you wish to randomize and press RETURN: ");
   int choice = TRY(ask_number(in, out, 1, static_cast<int>(routes.names.size())));
   return routes.names[static_cast<std::size_t>(choice - 1)];

@@ -34,13 +34,13 @@ struct route_list {
 // of the first name), printing the header and a menu line for every candidate
 // it keeps, the overflow note when some were left out, and the closing blank line. A read
 // error ends the run with a message after the menu lines printed so far.
-or_end<route_list> read_route_list(byte_source& list_file, std::ostream& out);
+run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out);
 
 // Opens filelist.txt in the current directory and reads it. Ends the run with advice when
 // there is no list file or no candidate in it, and fails when it cannot be read.
-or_end<route_list> load_route_list(std::ostream& out);
+run_step<route_list> load_route_list(std::ostream& out);
 
 // Prompts for a menu number and returns that name. Requires at least one name.
-or_end<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out);
+run_step<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out);
 
 }  // namespace trackdice

@@ -47,7 +47,7 @@ TEST(ReadRouteList, OffersTheLinesThatHoldDotRwOrEndInDotCsv) {
     SCOPED_TRACE(r.name);
     memory_source list(r.list);
     std::ostringstream out;
-    or_end<route_list> routes = read_route_list(list, out);
+    run_step<route_list> routes = read_route_list(list, out);
     ASSERT_TRUE(routes.ok());
     EXPECT_EQ(routes->names, r.names);
     EXPECT_EQ(routes->left_out, 0u);
@@ -78,7 +78,7 @@ TEST(ReadRouteList, KeepsTheFirstFiftyAndSaysHowManyWereLeftOut) {
     for (int i = 1; i <= r.candidates; ++i) list += "route" + std::to_string(i) + ".rw\r\nnote\r\n";
     memory_source source(list);
     std::ostringstream out;
-    or_end<route_list> routes = read_route_list(source, out);
+    run_step<route_list> routes = read_route_list(source, out);
     ASSERT_TRUE(routes.ok());
     ASSERT_EQ(routes->names.size(), kRouteListCapacity);
     EXPECT_EQ(routes->names.back(), "route50.rw");
@@ -100,7 +100,7 @@ TEST(ReadRouteList, PassesOverLinesTooLongToNameAFile) {
                      std::string(1 << 20, 'y') + ".rw\nb.rw\n";
   memory_source source(list, 1000);
   std::ostringstream out;
-  or_end<route_list> routes = read_route_list(source, out);
+  run_step<route_list> routes = read_route_list(source, out);
   ASSERT_TRUE(routes.ok());
   EXPECT_EQ(routes->names, (std::vector<std::string>{"a.rw", long_line + ".rw", "b.rw"}));
 }
@@ -108,7 +108,9 @@ TEST(ReadRouteList, PassesOverLinesTooLongToNameAFile) {
 TEST(ReadRouteList, AReadErrorEndsTheRunAfterTheMenuLinesSoFar) {
   memory_source source("a.rw\r\nb.rw\r\nc.rw\r\n", 4, 9, errno_code(EIO));
   std::ostringstream out;
-  EXPECT_EQ(read_route_list(source, out), or_end<route_list>(run_end::failed));
+  run_step<route_list> read = read_route_list(source, out);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(tell_stop(read.error(), "t", out, out), run_end::failed);
   EXPECT_EQ(out.str(), kMenuHeader + "1 a.rw\r\n" +
                            "List file filelist.txt cannot be read: Input/output error\r\n");
 }
@@ -117,7 +119,7 @@ TEST(ChooseRoute, ReturnsTheNameInTheChosenSlot) {
   route_list routes{{"b.rw", "a.rw"}, 0};
   std::istringstream in("3\n2\n");
   std::ostringstream out;
-  EXPECT_EQ(choose_route(routes, in, out), or_end<std::string>("a.rw"));
+  EXPECT_EQ(choose_route(routes, in, out), run_step<std::string>("a.rw"));
   EXPECT_EQ(out.str(), kRoutePrompt + retry_line(1, 2));
 }
 
@@ -125,7 +127,9 @@ TEST(ChooseRoute, EndOfInputCancelsTheRun) {
   route_list routes{{"a.rw"}, 0};
   std::istringstream in("");
   std::ostringstream out;
-  EXPECT_EQ(choose_route(routes, in, out), or_end<std::string>(run_end::cancelled));
+  run_step<std::string> chosen = choose_route(routes, in, out);
+  ASSERT_FALSE(chosen.ok());
+  EXPECT_EQ(chosen.error().end, run_end::cancelled);
 }
 
 }  // namespace

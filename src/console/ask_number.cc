@@ -82,14 +82,13 @@ std::optional<int> word_value(std::string_view word) {
   return value;
 }
 
-or_end<int> ask_number(std::istream& in, std::ostream& out, int low, int high) {
+run_step<int> ask_number(std::istream& in, std::ostream& out, int low, int high) {
   for (;;) {
     out.flush();  // the prompt must be on screen while we wait
     std::optional<answer_word> word = read_word(in);
     if (!word) {
-      write_blank_line(out);  // the prompt left the cursor on its line
-      write_line(out, "No answer given - the run is cancelled.");
-      return run_end::cancelled;
+      // A blank line first: the prompt left the cursor on its line.
+      return run_stop{run_end::cancelled, {"", "No answer given - the run is cancelled."}, {}};
     }
     if (word->length <= kLongestAnswerWord) {
       bool cp932 = standard_input_encoding() == input_encoding::cp932;

@@ -28,6 +28,6 @@ std::string plain_digits(std::string_view word, bool cp932);
 // it (full-width digits count as the digits they show, in the input's code page); every
 // other word draws one retry line on out. The caller has written the prompt.
 // When the input ends first, says that the run is cancelled and ends it.
-or_end<int> ask_number(std::istream& in, std::ostream& out, int low, int high);
+run_step<int> ask_number(std::istream& in, std::ostream& out, int low, int high);
 
 }  // namespace trackdice

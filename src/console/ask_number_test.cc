@@ -113,11 +113,12 @@ TEST(AskNumber, AcceptsTheFirstWordWithinBounds) {
     SCOPED_TRACE(r.name);
     std::istringstream in(r.input);
     std::ostringstream out;
-    or_end<int> answer = ask_number(in, out, r.low, r.high);
+    run_step<int> answer = ask_number(in, out, r.low, r.high);
     if (r.result) {
-      EXPECT_EQ(answer, or_end<int>(*r.result));
+      EXPECT_EQ(answer, run_step<int>(*r.result));
     } else {
-      EXPECT_EQ(answer, or_end<int>(run_end::cancelled));
+      ASSERT_FALSE(answer.ok());
+      EXPECT_EQ(tell_stop(answer.error(), "t", out, out), run_end::cancelled);
     }
     std::string expected_out;
     for (int i = 0; i < r.retries; ++i) expected_out += retry_line(r.low, r.high);
@@ -134,10 +135,12 @@ TEST(AskNumber, AcceptsTheFirstWordWithinBounds) {
 TEST(AskNumber, TwoWordsOnOneLineServeTwoPrompts) {
   std::istringstream in("2 3\n");
   std::ostringstream out;
-  EXPECT_EQ(ask_number(in, out, 1, 4), or_end<int>(2));
-  EXPECT_EQ(ask_number(in, out, 1, 4), or_end<int>(3));
+  EXPECT_EQ(ask_number(in, out, 1, 4), run_step<int>(2));
+  EXPECT_EQ(ask_number(in, out, 1, 4), run_step<int>(3));
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(ask_number(in, out, 1, 4), or_end<int>(run_end::cancelled));
+  run_step<int> none = ask_number(in, out, 1, 4);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().end, run_end::cancelled);
 }
 
 // A screen that shows text only once it is flushed, as a console behind a buffer does.
@@ -173,7 +176,7 @@ TEST(AskNumber, FlushesThePromptBeforeWaiting) {
   watching_keyboard keyboard(screen, "1");
   std::istream in(&keyboard);
   out << "Prompt:";
-  ASSERT_EQ(ask_number(in, out, 1, 1), or_end<int>(1));
+  ASSERT_EQ(ask_number(in, out, 1, 1), run_step<int>(1));
   EXPECT_EQ(keyboard.shown_when_asked, "Prompt:");
 }
 

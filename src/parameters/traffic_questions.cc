@@ -46,8 +46,8 @@ constexpr std::string_view kAddTrainPrompt = "Train ahead:";
 
 }  // namespace
 
-or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
-                                                  generator& random) {
+run_step<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
+                                                    generator& random) {
   traffic_parameters drawn;
   for (const question& asked : kQuestions) {
     write_blank_line(out);
@@ -61,7 +61,7 @@ or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream
   return drawn;
 }
 
-or_end<bool> ask_to_add_train(std::istream& in, std::ostream& out) {
+run_step<bool> ask_to_add_train(std::istream& in, std::ostream& out) {
   write_blank_line(out);
   write_line(out, kAddTrainQuestion);
   for (std::string_view option : kAddTrainOptions) write_line(out, option);

@@ -18,11 +18,11 @@ inline constexpr std::array<std::string_view, kTrainKeys> kAnswerNames = {
 
 // Asks the train type, acceleration and proximity questions in that order, drawing each
 // value as soon as its answer is in.
-or_end<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
-                                                  generator& random);
+run_step<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
+                                                    generator& random);
 
 // Asks whether a route that runs no train ahead should get one, without which the answers
 // would change nothing: true for Yes.
-or_end<bool> ask_to_add_train(std::istream& in, std::ostream& out);
+run_step<bool> ask_to_add_train(std::istream& in, std::ostream& out);
 
 }  // namespace trackdice

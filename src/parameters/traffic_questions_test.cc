@@ -11,11 +11,12 @@
 namespace trackdice {
 namespace {
 
-or_end<traffic_parameters> ask(std::uint32_t seed, const std::string& answers, std::string* shown) {
+run_step<traffic_parameters> ask(std::uint32_t seed, const std::string& answers,
+                                 std::string* shown) {
   generator random = seeded_generator(seed);
   std::istringstream in(answers);
   std::ostringstream out;
-  or_end<traffic_parameters> values = ask_traffic_parameters(in, out, random);
+  run_step<traffic_parameters> values = ask_traffic_parameters(in, out, random);
   if (shown != nullptr) *shown = out.str();
   return values;
 }
@@ -40,7 +41,7 @@ TEST(AskTrafficParameters, DrawsEachValueInTurnFromTheSeed) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     std::string shown;
-    or_end<traffic_parameters> values = ask(1, r.answers, &shown);
+    run_step<traffic_parameters> values = ask(1, r.answers, &shown);
     ASSERT_TRUE(values.ok());
     const traffic_parameters& drawn = *values;
     EXPECT_EQ(drawn.speed, r.values.speed);
@@ -71,7 +72,8 @@ TEST(AskTrafficParameters, EachAnswerDrawsFromItsRange) {
     std::vector<bool> speeds(301), tenths(301), intervals(301);
     for (std::uint32_t seed = 0; seed < 20000; ++seed) {
       std::string answer = std::to_string(r.answer);
-      or_end<traffic_parameters> values = ask(seed, answer + " " + answer + " " + answer, nullptr);
+      run_step<traffic_parameters> values =
+          ask(seed, answer + " " + answer + " " + answer, nullptr);
       ASSERT_TRUE(values.ok());
       const traffic_parameters& drawn = *values;
       for (auto [value, seen] :
@@ -96,7 +98,9 @@ TEST(AskTrafficParameters, EachAnswerDrawsFromItsRange) {
 TEST(AskTrafficParameters, EndOfInputAtEachQuestionCancelsTheRun) {
   for (const char* answers : {"", "1", "1 2"}) {
     SCOPED_TRACE(answers);
-    EXPECT_EQ(ask(1, answers, nullptr), or_end<traffic_parameters>(run_end::cancelled));
+    run_step<traffic_parameters> asked = ask(1, answers, nullptr);
+    ASSERT_FALSE(asked.ok());
+    EXPECT_EQ(asked.error().end, run_end::cancelled);
   }
 }
 
@@ -104,20 +108,26 @@ TEST(AskToAddTrain, YesNoRetryOrCancel) {
   const std::string& block = kAddTrainBlock;
   struct row {
     const char* answers;
-    or_end<bool> expected;
+    run_step<bool> expected;
     std::string shown;
   };
   const std::vector<row> rows = {
       {"1", true, block},
       {"2", false, block},
       {"3 0 2", false, block + retry_line(1, 2) + retry_line(1, 2)},
-      {"", run_end::cancelled, block + kCancelled},
+      {"", stop(run_end::cancelled), block + kCancelled},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.answers);
     std::istringstream in(r.answers);
     std::ostringstream out;
-    EXPECT_EQ(ask_to_add_train(in, out), r.expected);
+    run_step<bool> answer = ask_to_add_train(in, out);
+    if (r.expected.ok()) {
+      EXPECT_EQ(answer, r.expected);
+    } else {
+      ASSERT_FALSE(answer.ok());
+      EXPECT_EQ(tell_stop(answer.error(), "t", out, out), r.expected.error().end);
+    }
     EXPECT_EQ(out.str(), r.shown);
   }
 }
