@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written = out.str();
     const std::string cancelled = "\r\nNo answer given - the run is cancelled.\r\n";
     if (!answer.ok()) {
-      if (answer.error() != run_end::cancelled || !written.ends_with(cancelled)) {
+      const run_end end = tell_stop(answer.error(), "t", out, out);
+      written = out.str();
+      if (end != run_end::cancelled || !written.ends_with(cancelled)) {
         std::abort();
       }
       written.resize(written.size() - cancelled.size());
