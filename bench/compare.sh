@@ -76,6 +76,13 @@ run() {
       dd if="$route" of=dd-sync.tmp bs=256k status=none conv=fdatasync &&
         mv -f dd-sync.tmp dd+sync+mv.out && sync .
       ;;
+    floor)
+      # The least trackdice can do: read the route once before the questions, then
+      # replace its output durably with a second read.
+      dd if="$route" of=/dev/null bs=256k status=none &&
+        dd if="$route" of=floor.tmp bs=256k status=none conv=fdatasync &&
+        mv -f floor.tmp floor.out && sync .
+      ;;
     sed) LC_ALL=C sed -e "$sed_script" "$route" > sed.out ;;
     mawk) LC_ALL=C mawk "$mawk_script" "$route" > mawk.out ;;
     *) printf "$answers" | "${peers[$1]}" "${args[@]}" > /dev/null 2>&1 ;;
@@ -129,11 +136,11 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo
 echo "Each command overwriting its own earlier output:"
 echo
-time_rounds no trackdice "${rw_peer[@]}" "${!peers[@]}" cat dd dd+mv dd+sync+mv sed mawk
+time_rounds no trackdice "${rw_peer[@]}" "${!peers[@]}" floor cat dd dd+mv dd+sync+mv sed mawk
 echo
 echo "Each command writing a new file (its earlier output deleted first, untimed):"
 echo
-time_rounds yes trackdice "${rw_peer[@]}" "${!peers[@]}" cat dd dd+mv dd+sync+mv
+time_rounds yes trackdice "${rw_peer[@]}" "${!peers[@]}" floor cat dd dd+mv dd+sync+mv
 echo
 
 peak() {

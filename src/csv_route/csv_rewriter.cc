@@ -162,9 +162,11 @@ class csv_rules final : public copy_rules {
     if (line.continued) return out.put(line.text);  // the rest of a long line, unread
     // The expressions the copy changes, and the times the plan moves, in column order.
     std::vector<line_edit> edits;
-    for (const line_expression& expression : expressions_of(line.text, route_syntax::csv)) {
+    expressions_of(line.text, route_syntax::csv, expressions_);
+    for (const line_expression& expression : expressions_) {
       const bool cut =
           !line.complete && expression.column + expression.text.size() == line.text.size();
+      if (!may_matter(expression.text.front())) continue;
       std::string written = rewritten(scan_, expression.text, line.number, cut, texts_);
       if (written != expression.text) {
         edits.push_back({line.number, expression.column, expression.text.size(), written});
@@ -191,6 +193,7 @@ class csv_rules final : public copy_rules {
   value_texts texts_;
   scan_state scan_;
   std::size_t next_edit_ = 0;
+  std::vector<line_expression> expressions_;  // of the line at hand
 };
 
 }  // namespace

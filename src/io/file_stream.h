@@ -44,6 +44,9 @@ class file_sink final : public byte_sink {
 
  private:
   std::FILE* file_;
+  // POSIX: the bytes written so far, and those the disk was set to work on.
+  std::uint64_t written_ = 0;
+  std::uint64_t writeback_started_ = 0;
 };
 
 enum class file_kind { absent, regular, directory, other };

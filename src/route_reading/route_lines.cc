@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
 
-constexpr bool ends_a_line(char c) {
-  return c == '\n' || c == '\r' || c == kCtrlZ;
-}
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Old editors padded a file after its Ctrl-Z with these: no text is lost with them.
 constexpr bool only_pads(char c) {
@@ -42,11 +40,34 @@ route_lines::route_lines(byte_source& text)
 result<bool> route_lines::fill() {
   std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
   end_ -= begin_;
+  if (ctrl_z_at_ != kNone) ctrl_z_at_ -= begin_;
   begin_ = 0;
-  std::size_t got = TRY(source_.read(buffer_.get() + end_, kLineKept + kReadSize - end_));
+  char* read_to = buffer_.get() + end_;
+  std::size_t got = TRY(source_.read(read_to, kLineKept + kReadSize - end_));
+  // The first Ctrl-Z is looked for once, as the bytes come.
+  if (ctrl_z_at_ == kNone) {
+    if (const void* ctrl_z = std::memchr(read_to, kCtrlZ, got)) {
+      ctrl_z_at_ = end_ + static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - read_to);
+    }
+  }
   end_ += got;
   source_ended_ = got == 0;
   return got > 0;
+}
+
+// The first LF, CR or Ctrl-Z in the next size bytes, as an offset from begin_; size when
+// there is none. Lines are short: two searches of one are cheaper than a look at each byte.
+std::size_t route_lines::line_end(std::size_t size) const {
+  const char* p = buffer_.get() + begin_;
+  if (ctrl_z_at_ != kNone) size = std::min(size, ctrl_z_at_ - begin_);
+  std::size_t end = size;
+  if (const void* lf = std::memchr(p, '\n', size)) {
+    end = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+  }
+  if (const void* cr = std::memchr(p, '\r', end)) {
+    end = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
+  }
+  return end;
 }
 
 result<bool> route_lines::next(route_line& line) {
@@ -63,8 +84,8 @@ result<bool> route_lines::next(route_line& line) {
   for (;;) {
     const char* p = buffer_.get() + begin_;
     const std::size_t held = end_ - begin_;
-    const char* stop = std::find_if(p, p + std::min(held, kLineKept), ends_a_line);
-    const auto size = static_cast<std::size_t>(stop - p);
+    const std::size_t size = line_end(std::min(held, kLineKept));
+    const char* stop = p + size;
     const bool found = size < std::min(held, kLineKept);
     // A CR last in the buffer may be the first half of a CR LF.
     if (found && *stop == '\r' && size + 1 == held && !source_ended_) {

@@ -69,11 +69,13 @@ class route_lines {
 
  private:
   result<bool> fill();
+  std::size_t line_end(std::size_t size) const;
 
   byte_source& source_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;  // the next byte not handed out
   std::size_t end_ = 0;    // past the bytes read
+  std::size_t ctrl_z_at_ = static_cast<std::size_t>(-1);  // the first Ctrl-Z read, if any
   bool source_ended_ = false;
   bool started_ = false;
   bool marked_ = false;

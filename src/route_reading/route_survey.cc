@@ -40,6 +40,16 @@ constexpr std::array<command_name, 9> kCommands = {{
     {"with", command::with},
 }};
 
+// The first letters of the names looked for: a name written whole (train., route., track.,
+// options., with), and one that a With or an RW section puts a prefix in front of.
+constexpr std::array<bool, 256> letters(std::string_view first) {
+  std::array<bool, 256> table{};
+  for (char c : first) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kFirstOfFullName = letters("trow");
+constexpr std::array<bool, 256> kFirstOfOwnName = letters("irvapsu");
+
 command command_of(std::string_view full) {
   for (const command_name& known : kCommands) {
     if (known.name == full) return known.what;
@@ -138,6 +148,7 @@ struct reading {
   route_syntax syntax;
   const include_opener& open;
   std::string with;            // the With in force, or the RW section, in lower case
+  bool in_track = false;       // RW: in [Railway], where positions are read
   bool always_prefix = false;  // RW: every name takes the section's prefix
   std::string position = "0";  // the last track position's text
   std::vector<double> units = {1.0};
@@ -199,6 +210,7 @@ void take_include(reading& all, const file_reading& file, std::string_view argum
 void note_section(reading& all, const file_reading& file, const std::string& section,
                   std::uint64_t line) {
   all.with = section;
+  all.in_track = section == "track";
   all.always_prefix = true;
   if (!file.top) return;
   if (!all.section_seen) all.first_section = line;
@@ -243,7 +255,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
     take_include(all, file, text.substr(parts.arguments, parts.arguments_end - parts.arguments));
     return;
   }
-  if ((!rw || all.with == "track") && position_in(text, all.units)) {
+  if ((!rw || all.in_track) && position_in(text, all.units)) {
     all.position.assign(text);
     return;
   }
@@ -259,6 +271,11 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   if (name_end > kLongestCommand) return;
   std::string_view name = text.substr(0, name_end);
   const bool prefixed = keyed && !name.starts_with('.');
+  // Most names are none of those looked for, which their first letter tells.
+  std::string_view own = name.starts_with('.') ? name.substr(1) : name;
+  const std::array<bool, 256>& firsts =
+      prefixed || name.starts_with('.') ? kFirstOfOwnName : kFirstOfFullName;
+  if (own.empty() || !firsts[static_cast<unsigned char>(ascii_lower(own[0]))]) return;
   std::array<char, 2 * kLongestCommand + 2> buffer;
   std::size_t length = 0;
   auto put = [&](std::string_view piece) {
@@ -385,6 +402,7 @@ void note_description_keys(reading& all, std::string_view line) {
 result<> read_file(reading& all, const file_reading& file, byte_source& source) {
   route_lines lines(source);
   rw_sections sections(file.top);
+  std::vector<line_expression> expressions;
   const bool rw = all.syntax == route_syntax::rw;
   route_line line;
   while (TRY(lines.next(line))) {
@@ -401,7 +419,8 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
         continue;
       }
     }
-    for (const line_expression& expression : expressions_of(line.text, all.syntax)) {
+    expressions_of(line.text, all.syntax, expressions);
+    for (const line_expression& expression : expressions) {
       take_expression(all, file, expression.text, line.number, expression.column);
     }
   }

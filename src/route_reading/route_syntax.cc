@@ -40,7 +40,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(0, trimmed_end(text));
 }
 std::string_view without_rw_comment(std::string_view line) {
-  if (line.find(';') == std::string_view::npos) return line;
+  const std::size_t semicolon = line.find(';');
+  if (semicolon == std::string_view::npos) return line;
+  // Most lines settle it before their first ';': no parenthesis there, and a '=' or not.
+  const std::string_view before = line.substr(0, semicolon);
+  if (before.find('(') == std::string_view::npos && before.find(')') == std::string_view::npos) {
+    return before.find('=') == std::string_view::npos ? before : line;
+  }
   int level = 0;
   for (std::size_t j = 0; j < line.size(); ++j) {
     char c = line[j];
@@ -53,10 +59,11 @@ std::string_view without_rw_comment(std::string_view line) {
   return line;
 }
 
-std::vector<line_expression> expressions_of(std::string_view line, route_syntax syntax) {
+void expressions_of(std::string_view line, route_syntax syntax,
+                    std::vector<line_expression>& expressions) {
   const bool rw = syntax == route_syntax::rw;
   if (rw) line = without_rw_comment(line);
-  std::vector<line_expression> expressions;
+  expressions.clear();
   std::size_t from = 0;
   auto take = [&](std::size_t to) {
     std::string_view text = trimmed(line.substr(from, to - from));
@@ -67,13 +74,16 @@ std::vector<line_expression> expressions_of(std::string_view line, route_syntax 
   };
   // In RW an '@' splits whatever the parentheses, as the simulator reads it with its hacks
   // on; in CSV a comma splits outside them.
+  if (rw) {
+    for (std::size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
+      take(at);
+    }
+    take(line.size());
+    return;
+  }
   int level = 0;
   for (std::size_t j = 0; j < line.size(); ++j) {
     const char c = line[j];
-    if (rw) {
-      if (c == '@') take(j);
-      continue;
-    }
     if (c == '(') {
       ++level;
     } else if (c == ')') {
@@ -83,7 +93,6 @@ std::vector<line_expression> expressions_of(std::string_view line, route_syntax 
     }
   }
   take(line.size());
-  return expressions;
 }
 
 rw_sections::line_kind rw_sections::take(std::string_view line) {
@@ -93,6 +102,9 @@ rw_sections::line_kind rw_sections::take(std::string_view line) {
     if (!section && !line.starts_with('$')) return line_kind::description;
     description_ = false;
   }
+  // Most lines are commands, which a section line's first byte tells at once.
+  std::size_t first = skip_blanks(line, 0);
+  if (first == line.size() || line[first] != '[') return line_kind::commands;
   std::string_view text = trimmed(without_rw_comment(line));
   if (text.size() < 2 || text.front() != '[' || text.back() != ']') return line_kind::commands;
   name_.clear();

@@ -30,8 +30,10 @@ std::string_view without_rw_comment(std::string_view line);
 
 // The expressions of a line of commands, as the simulator splits it: at '@' in RW (after its
 // comment is cut), at commas outside parentheses in CSV. Empty ones and CSV comments (an
-// expression that begins with ';') are left out.
-std::vector<line_expression> expressions_of(std::string_view line, route_syntax syntax);
+// expression that begins with ';') are left out. They replace what expressions held, whose
+// room serves line after line.
+void expressions_of(std::string_view line, route_syntax syntax,
+                    std::vector<line_expression>& expressions);
 
 // What an RW line is to the simulator, and the section it stands in.
 class rw_sections {

@@ -32,7 +32,7 @@ bool starts_with_any_case(std::string_view text, std::string_view word) {
 // The key a line begins with, exactly, as the line rules read it.
 std::optional<std::size_t> key_at_start(std::string_view line) {
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
-    if (line.starts_with(kKeys[k])) return k;
+    if (!line.empty() && line[0] == kKeys[k][0] && line.starts_with(kKeys[k])) return k;
   }
   return std::nullopt;
 }
@@ -88,12 +88,15 @@ class rw_rules final : public copy_rules {
     }
     const rw_sections::line_kind kind = sections_.take(line.text);
     const bool commands = kind == rw_sections::line_kind::commands;
-    const std::string& section = sections_.name();
+    if (kind == rw_sections::line_kind::section) {
+      in_route_ = sections_.name() == "route";
+      watching_ = in_route_ || sections_.name() == "train";
+    }
     // A line whose times the plan moves holds the scripted train's timetable: it stays.
     const std::span<const line_edit> edits = edits_of(line.number);
     const bool kept = line.number < plan_.description_end || !edits.empty();
     if (std::optional<std::size_t> key = key_at_start(line.text); key && !kept) {
-      if (*key == kAcceleration && commands && section == "route" && is_gravity(line.text)) {
+      if (*key == kAcceleration && commands && in_route_ && is_gravity(line.text)) {
         findings_.gravity_kept = true;
       } else {
         findings_.replaced[*key] = true;
@@ -103,16 +106,15 @@ class rw_rules final : public copy_rules {
     }
     // The simulator reads the train ahead's keys in [Train], and in a route with no section
     // line; RunInterval in [Route].
-    const bool in_route = commands && section == "route";
-    if (section.empty() || section == "train" || section == "route") {
-      std::optional<std::size_t> word = word_before_equals(line.text, in_route);
+    if (watching_) {
+      std::optional<std::size_t> word = word_before_equals(line.text, commands && in_route_);
       if (word == kRunInterval) {
         findings_.run_interval = true;
       } else if (word) {
         note_lookalike(line, *word);
       }
     }
-    return out.put(edited_line(line.text, edits));
+    return edits.empty() ? out.put(line.text) : out.put(edited_line(line.text, edits));
   }
 
   result<> finish(copy_output& out) override { return out.put(addition_); }
@@ -140,6 +142,8 @@ class rw_rules final : public copy_rules {
   std::array<std::string, kKeys.size()> replacements_;
   std::string addition_;  // still to be written
   rw_sections sections_;
+  bool in_route_ = false;  // in [Route]
+  bool watching_ = true;   // in [Train] or [Route], or before any section
   bool dropping_ = false;  // the line was replaced: its further pieces go
   std::size_t next_edit_ = 0;
   route_findings findings_;
