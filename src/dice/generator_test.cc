@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 namespace trackdice {
 namespace {
@@ -27,11 +28,25 @@ TEST(Generator, SameSeedSameDraws) {
   for (int i = 0; i < 100; ++i) ASSERT_EQ(next_output(a), next_output(b));
 }
 
-TEST(DrawInRange, TakesTheRemainderOfTheNextOutput) {
+// Seed 1 gives a Passenger train at 68 km/h, 1.1 and a lead of 272 s, as the dialogue's
+// own tests and every user's "--seed 1" rely on.
+TEST(DrawInRange, SeedOneDrawsTheKnownValues) {
   generator random = seeded_generator(1);
-  EXPECT_EQ(draw_in_range(random, 60, 70), 60 + 41 % 11);
-  EXPECT_EQ(draw_in_range(random, 9, 11), 9 + 18467 % 3);
-  EXPECT_EQ(draw_in_range(random, 200, 300), 200 + 6334 % 101);
+  EXPECT_EQ(draw_in_range(random, 60, 70), 68);
+  EXPECT_EQ(draw_in_range(random, 9, 11), 11);
+  EXPECT_EQ(draw_in_range(random, 200, 300), 272);
+}
+
+TEST(DrawInRange, DrawsEveryValueOfTheRangeAndNoneOutside) {
+  generator random = seeded_generator(12345);
+  std::vector<int> seen(11, 0);
+  for (int i = 0; i < 2000; ++i) {
+    int value = draw_in_range(random, 60, 70);
+    ASSERT_GE(value, 60);
+    ASSERT_LE(value, 70);
+    ++seen[static_cast<std::size_t>(value - 60)];
+  }
+  for (int count : seen) EXPECT_GT(count, 0);
 }
 
 TEST(DrawInRange, ASingleValueRangeGivesThatValue) {

@@ -31,7 +31,8 @@ TEST(AskTrafficParameters, DrawsEachValueInTurnFromTheSeed) {
   // Seed 1 draws 41, 18467 and 6334, in the order speed, acceleration, interval.
   const std::vector<row> rows = {
       {"answers 1, 1, 1", "1\r\n1\r\n1\r\n", {68, 11, 272}, kQuestions},
-      {"answers 4, 4, 4", "4 4 4", {30 + 41 % 41, 5 + 18467 % 7, 30 + 6334 % 271}, kQuestions},
+      // Random answers draw from the widest ranges: 30 to 70 km/h, 0.5 to 1.1, 30 to 300 s.
+      {"answers 4, 4, 4", "4 4 4", {30, 6, 131}, kQuestions},
       {"a refused answer draws nothing",
        "5 0 1 1 1",
        {68, 11, 272},
