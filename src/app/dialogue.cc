@@ -12,6 +12,7 @@
 #include "dice/generator.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
+#include "route_copy/run_notes.h"
 
 namespace trackdice {
 namespace {

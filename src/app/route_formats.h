@@ -38,11 +38,6 @@ struct route_look {
 result<route_look> look_at_route_file(route_format format, const std::string& route_name,
                                       byte_source& route);
 
-// Before the questions, for a route that scripts its train ahead with PreTrain: whether the
-// lead will move that timetable, or why not.
-void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
-                               const route_survey& survey);
-
 // The copy of a route in its format with the values drawn, as the look and the plan decide.
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,

@@ -59,4 +59,26 @@ void write_left_notes(std::ostream& notes, const std::string& route_name,
   }
 }
 
+void write_csv_notes(std::ostream& notes, const run_summary& run, const csv_route_findings& found,
+                     const std::array<bool, 3>& written_last) {
+  const std::string& name = run.route_name;
+  if (takes_effect(run.plan)) {
+    const bool scripted = !run.survey.pretrain.empty();
+    write_csv_route_notes(notes, name, found,
+                          scripted ? std::array{true, true, true} : written_last);
+  }
+  if (run.plan == train_plan::add) {
+    write_line(notes, "note: " + quoted_name(name) +
+                          " had no train ahead: random.csv ends with Train.Interval and "
+                          "Train.Velocity lines that add one.");
+  }
+  if (run.plan == train_plan::add_speed) {
+    write_line(notes, "note: " + quoted_name(name) +
+                          " gave its train ahead no speed: random.csv ends with a "
+                          "Train.Velocity line that sets it.");
+  }
+  write_shared_notes(notes, run);
+  write_left_notes(notes, name, found);
+}
+
 }  // namespace trackdice

@@ -8,6 +8,7 @@
 
 #include "csv_route/csv_rewriter.h"
 #include "io/byte_stream.h"
+#include "route_copy/run_notes.h"
 
 namespace trackdice {
 
@@ -16,6 +17,11 @@ namespace trackdice {
 void write_csv_route_notes(std::ostream& notes, const std::string& route_name,
                            const csv_route_findings& found,
                            const std::array<bool, 3>& written_last);
+
+// Every note after a run on a CSV route, from the run, what its copy found, and the
+// commands written at its end (by csv_key).
+void write_csv_notes(std::ostream& notes, const run_summary& run, const csv_route_findings& found,
+                     const std::array<bool, 3>& written_last);
 
 // A note for each expression that may set the train ahead but was left as it is (the
 // first kLeftKept, then how many more).

@@ -55,5 +55,82 @@ TEST(SplitExpression, PrefixesTheWithToADottedName) {
   EXPECT_EQ(full_name(".x", ""), ".x");
 }
 
+TEST(WithoutRwComment, CutsAtASemicolonOutsideParenthesesBeforeAnyEquals) {
+  struct row {
+    std::string line;
+    std::string kept;
+  };
+  const std::vector<row> rows = {
+      {"250 ; bridge", "250 "},
+      {"; all comment", ""},
+      {"Rail(1;2;3) ; x", "Rail(1;2;3) "},
+      {"Velocity=40 ; old", "Velocity=40 ; old"},
+      {"Gauge=1067;1", "Gauge=1067;1"},
+      {"no comment", "no comment"},
+      {"x) ; y", "x) ; y"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    EXPECT_EQ(without_rw_comment(r.line), r.kept);
+  }
+}
+
+TEST(ExpressionsOf, SplitsALineAsTheSimulatorDoes) {
+  struct row {
+    const char* name;
+    std::string line;
+    route_syntax syntax;
+    std::vector<line_expression> expressions;
+  };
+  const auto rw = route_syntax::rw;
+  const auto csv = route_syntax::csv;
+  const std::vector<row> rows = {
+      {"csv commas", "100, Rail 1;2 ,Wall 3", csv, {{0, "100"}, {5, "Rail 1;2"}, {15, "Wall 3"}}},
+      {"csv commas in parentheses", "Sta(A,B),x", csv, {{0, "Sta(A,B)"}, {9, "x"}}},
+      {"csv comment expression", "100,;note,x", csv, {{0, "100"}, {10, "x"}}},
+      {"csv empty ones", ",, ,", csv, {}},
+      {"rw at signs", "100@rail(1)@ sta(A,1)", rw, {{0, "100"}, {4, "rail(1)"}, {13, "sta(A,1)"}}},
+      {"rw at signs in parentheses split too", "a(b@c)", rw, {{0, "a(b"}, {4, "c)"}}},
+      {"rw comment cut first", "100@rail(1) ; @x", rw, {{0, "100"}, {4, "rail(1)"}}},
+  };
+  std::vector<line_expression> found;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    expressions_of(r.line, r.syntax, found);
+    EXPECT_EQ(found, r.expressions);
+  }
+}
+
+TEST(RwSections, TellTheDescriptionTheSectionsAndTheCommands) {
+  using kind = rw_sections::line_kind;
+  struct line {
+    std::string text;
+    kind is;
+    std::string section;  // after the line
+  };
+  const std::vector<line> lines = {
+      {"My route, [with] notes", kind::description, ""}, {"Interval=1", kind::description, ""},
+      {"[ Train ] ; ahead", kind::section, "train"},     {"Interval=1", kind::commands, "train"},
+      {"  [Railway]", kind::section, "track"},           {"[Object]", kind::section, "structure"},
+      {"[Route] x", kind::commands, "structure"},        {"0@rail(1)", kind::commands, "structure"},
+  };
+  rw_sections sections;
+  for (const line& l : lines) {
+    SCOPED_TRACE(l.text);
+    EXPECT_EQ(sections.take(l.text), l.is);
+    EXPECT_EQ(sections.name(), l.section);
+  }
+  // A file taken in has no description, and a directive ends one.
+  rw_sections included(false);
+  EXPECT_EQ(included.take("Interval=1"), kind::commands);
+  rw_sections directive;
+  EXPECT_EQ(directive.take("$Include(a.rw)"), kind::commands);
+}
+
+TEST(WithPrefix, IsTheValueInLowerCaseOrUnknown) {
+  EXPECT_EQ(with_prefix("Train"), "train");
+  EXPECT_EQ(with_prefix("$Sub(0)"), kUnknownWith);
+}
+
 }  // namespace
 }  // namespace trackdice

@@ -62,4 +62,25 @@ void write_lookalike_notes(std::ostream& notes, const std::string& route_name,
   }
 }
 
+void write_rw_notes(std::ostream& notes, const run_summary& run, const route_findings& found) {
+  const std::string& name = run.route_name;
+  // Keys written at the end are not missing, and a scripted train ahead takes none: the
+  // note before the questions said so.
+  if (takes_effect(run.plan) && run.survey.pretrain.empty()) {
+    route_findings shown = found;
+    if (values_last(run.survey)) shown.replaced[0] = shown.replaced[2] = true;
+    write_missing_key_notes(notes, name, shown);
+  }
+  if (run.plan == train_plan::add_speed && found.added[0]) {
+    write_line(notes,
+               "note: " + quoted_name(name) +
+                   " gave its train ahead no speed: random.rw adds Velocity= in " +
+                   (found.train_section_made ? "a new [Train] section." : "its [Train] section."));
+  } else {
+    write_added_train_note(notes, name, found);
+  }
+  write_shared_notes(notes, run);
+  write_lookalike_notes(notes, name, found);
+}
+
 }  // namespace trackdice

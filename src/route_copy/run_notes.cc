@@ -1,0 +1,110 @@
+#include "route_copy/run_notes.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "console/console_lines.h"
+#include "console/shown_text.h"
+
+namespace trackdice {
+namespace {
+
+std::string clock_time(std::int64_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
+}  // namespace
+
+std::string quoted_name(const std::string& name) {
+  return "\"" + shown_text(name) + "\"";
+}
+
+// The notes both formats share: trains ahead and behind, values written last, the
+// scripted train ahead, and the files the route takes in that are not there.
+void write_shared_notes(std::ostream& out, const run_summary& plan) {
+  const route_survey& survey = plan.survey;
+  const std::string quoted = quoted_name(plan.route_name);
+  const std::string output_file = plan.output_file;
+  if (survey.trains_ahead + survey.trains_behind > 1 && takes_effect(plan.plan)) {
+    std::string behind =
+        survey.trains_behind == 0 ? "" : " and " + std::to_string(survey.trains_behind) + " behind";
+    write_line(out, "note: " + quoted + " ran " + std::to_string(survey.trains_ahead) +
+                        (survey.trains_ahead == 1 ? " train" : " trains") + " ahead" + behind +
+                        "; " + output_file + " runs one ahead, at the lead you chose.");
+  }
+  if (values_last(survey)) {
+    write_line(out, "note: " + quoted +
+                        " sets its train ahead in files it takes in, or with directives: " +
+                        output_file + " sets your values again at its end, so that they win.");
+  }
+  if (plan.plan == train_plan::refused_scripted) {
+    write_line(out, "note: " + quoted +
+                        " got no train ahead from --add-train, since it would run beside "
+                        "the one PreTrain scripts.");
+  }
+  if (!takes_effect(plan.plan)) {
+    write_line(
+        out, "note: " + quoted + " runs no train ahead, so none of your answers takes effect in " +
+                 output_file +
+                 (plan.plan == train_plan::none_added ? "; with --add-train, trackdice adds one."
+                                                      : "."));
+  }
+  if (!survey.pretrain.empty() && !plan.moved.why_not.empty() &&
+      pretrain_obstacle(survey).empty()) {
+    // Told before the questions otherwise.
+    write_line(out, "note: " + quoted +
+                        "'s scripted train ahead (PreTrain) stays as it is, since " +
+                        plan.moved.why_not + ".");
+  }
+  if (!survey.pretrain.empty() && plan.moved.why_not.empty()) {
+    write_line(out, "note: " + quoted + "'s scripted train ahead (PreTrain) now passes " +
+                        std::to_string(std::lround(plan.moved.position)) + " m at " +
+                        clock_time(plan.moved.time) + ", " +
+                        std::to_string(std::lround(std::floor(plan.moved.due) -
+                                                   static_cast<double>(plan.moved.time))) +
+                        " s before you are due there.");
+  }
+  if (survey.includes_left_unread) {
+    write_line(out, "note: " + quoted + " takes in files more than " +
+                        std::to_string(kIncludeDepth) + " deep, or more than " +
+                        std::to_string(kIncludesRead) +
+                        " in all; trackdice did not read those past that.");
+  }
+  for (const std::string& missing : survey.missing_includes) {
+    write_line(out, "note: " + quoted + " takes in \"" + shown_text(missing) +
+                        "\" with $Include, which is not there; the simulator would say so too.");
+  }
+  if (survey.includes_cut_short > 0) {
+    write_line(out, "note: " + quoted + " takes in " + std::to_string(survey.includes_cut_short) +
+                        " file(s) that could not be read to their end; trackdice read them as far "
+                        "as it could.");
+  }
+  // The copy stops at a Ctrl-Z, as the line convention says, but the simulator reads on.
+  if (survey.tail.telling) {
+    write_line(out, "note: " + quoted + " has a Ctrl-Z byte, which ends the text, and " +
+                        std::to_string(survey.tail.left_out) + " more bytes after it, which " +
+                        shown_text(plan.output_name) +
+                        " leaves out; the simulator reads past a Ctrl-Z and so reads them.");
+  }
+}
+
+void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
+                               const route_survey& survey) {
+  if (survey.pretrain.empty()) return;
+  const std::string quoted = quoted_name(route_name);
+  if (std::string obstacle = pretrain_obstacle(survey); !obstacle.empty()) {
+    write_line(notes, "note: " + quoted +
+                          " scripts its train ahead with PreTrain, whose timetable stays as it "
+                          "is, since " +
+                          obstacle + ".");
+    return;
+  }
+  write_line(notes, "note: " + quoted +
+                        " scripts its train ahead with PreTrain: the lead you choose moves that "
+                        "timetable; the train type and acceleration do not apply to it.");
+}
+
+}  // namespace trackdice

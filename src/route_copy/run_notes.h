@@ -1,0 +1,39 @@
+// The notes after a run that both formats share, and the note before the questions on a
+// scripted train ahead: what the look found and the plan made of it, told in the user's
+// words.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "dice/traffic_parameters.h"
+#include "route_reading/route_survey.h"
+#include "route_reading/train_plan.h"
+
+namespace trackdice {
+
+// What the notes after a run know of it.
+struct run_summary {
+  std::string route_name;
+  std::string output_name;  // as it is shown
+  std::string output_file;  // random.rw or random.csv
+  traffic_parameters values;
+  train_plan plan = train_plan::keep;
+  route_survey survey;
+  pretrain_move moved;
+};
+
+// The route's name as a note quotes it.
+std::string quoted_name(const std::string& name);
+
+// The notes both formats share: trains ahead and behind, values written last, the
+// scripted train ahead, the files the route takes in that are not there, and text after a
+// Ctrl-Z.
+void write_shared_notes(std::ostream& out, const run_summary& plan);
+
+// Before the questions, for a route that scripts its train ahead with PreTrain: whether the
+// lead will move that timetable, or why not.
+void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
+                               const route_survey& survey);
+
+}  // namespace trackdice
