@@ -8,6 +8,7 @@
 #include "catalogue/file_names.h"
 #include "csv_route/csv_notes.h"
 #include "csv_route/csv_rewriter.h"
+#include "io/host.h"
 #include "io/native_name.h"
 #include "io/text_lines.h"
 #include "route_copy/run_notes.h"

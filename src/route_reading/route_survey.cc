@@ -150,6 +150,9 @@ struct reading {
   std::string with;            // the With in force, or the RW section, in lower case
   bool in_track = false;       // RW: in [Railway], where positions are read
   bool always_prefix = false;  // RW: every name takes the section's prefix
+  // RW: a section none of whose commands the look wants ([Object], [Signal], ...): only a
+  // directive in it matters.
+  bool quiet_section = false;
   std::string position = "0";  // the last track position's text
   std::vector<double> units = {1.0};
   std::vector<point_seen> points;
@@ -212,6 +215,8 @@ void note_section(reading& all, const file_reading& file, const std::string& sec
   all.with = section;
   all.in_track = section == "track";
   all.always_prefix = true;
+  all.quiet_section =
+      section != "train" && section != "route" && !all.in_track && section != "options";
   if (!file.top) return;
   if (!all.section_seen) all.first_section = line;
   all.section_seen = true;
@@ -419,6 +424,7 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
         continue;
       }
     }
+    if (rw && all.quiet_section && line.text.find('$') == std::string_view::npos) continue;
     expressions_of(line.text, all.syntax, expressions);
     for (const line_expression& expression : expressions) {
       take_expression(all, file, expression.text, line.number, expression.column);

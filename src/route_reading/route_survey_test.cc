@@ -181,6 +181,8 @@ TEST(RouteSurvey, FindsTheTrainAheadWhereverTheCopyChangesIt) {
       {"no section line, keys in another case", "interval=60\nVELOCITY=50\n", false, false, false},
       {"keys in a description before a section", "Interval=60\n[Railway]\n0\n", false, false,
        false},
+      // The simulator reads Structure.Interval there, which sets nothing.
+      {"keys in [Object]", "[Object]\nInterval=60\nVelocity=50\n", false, false, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
