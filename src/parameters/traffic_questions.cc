@@ -47,9 +47,12 @@ constexpr std::string_view kAddTrainPrompt = "Train ahead:";
 }  // namespace
 
 run_step<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
-                                                    generator& random) {
+                                                    generator& random, questions_asked which) {
   traffic_parameters drawn;
   for (const question& asked : kQuestions) {
+    if (which == questions_asked::lead_only && asked.value != &traffic_parameters::interval) {
+      continue;
+    }
     write_blank_line(out);
     write_line(out, asked.title);
     for (std::string_view option : asked.options) write_line(out, option);

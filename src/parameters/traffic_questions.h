@@ -16,10 +16,17 @@ namespace trackdice {
 inline constexpr std::array<std::string_view, kTrainKeys> kAnswerNames = {
     "the train type", "the acceleration", "the lead"};
 
-// Asks the train type, acceleration and proximity questions in that order, drawing each
-// value as soon as its answer is in.
+// Which of the questions a route's train ahead can take: all three, or only the lead for a
+// train ahead that the route scripts (PreTrain), which has no speed or acceleration of its
+// own.
+enum class questions_asked { all, lead_only };
+
+// Asks the train type, acceleration and proximity questions in that order (or the
+// proximity alone), drawing each value as soon as its answer is in; a value not asked for
+// stays 0.
 run_step<traffic_parameters> ask_traffic_parameters(std::istream& in, std::ostream& out,
-                                                    generator& random);
+                                                    generator& random,
+                                                    questions_asked which = questions_asked::all);
 
 // Asks whether a route that runs no train ahead should get one, without which the answers
 // would change nothing: true for Yes.

@@ -21,6 +21,19 @@ run_step<traffic_parameters> ask(std::uint32_t seed, const std::string& answers,
   return values;
 }
 
+// A scripted train ahead takes only the lead: the proximity question alone, whose answer
+// draws the first value of the seed.
+TEST(AskTrafficParameters, TheLeadAloneIsAskedAndDrawnFirst) {
+  generator random = seeded_generator(1);
+  std::istringstream in("1\n");
+  std::ostringstream out;
+  run_step<traffic_parameters> values =
+      ask_traffic_parameters(in, out, random, questions_asked::lead_only);
+  ASSERT_TRUE(values.ok());
+  EXPECT_EQ(*values, (traffic_parameters{0, 0, 241}));  // 200 to 300 s, from the seed's 41
+  EXPECT_EQ(out.str(), kProximityBlock);
+}
+
 TEST(AskTrafficParameters, DrawsEachValueInTurnFromTheSeed) {
   struct row {
     const char* name;
