@@ -259,7 +259,8 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
   // A route whose [Train] section sets no interval, or that has none, runs no train ahead.
   const std::string none_runs =
       "note: \"line.rw\" runs no train ahead, so none of your answers takes effect in "
-      "random.rw; with --add-train, trackdice adds one.\r\n";
+      "random.rw; to be asked whether to add one, drop \"line.rw\" on trackdice.exe or run "
+      "trackdice line.rw (with --add-train, trackdice adds one without asking).\r\n";
   const std::string six_lookalikes =
       "interval=1\r\n interval=2\r\nINTERVAL =3\r\n\tinterval\t=4\r\ninterval=5\r\n"
       "interval = 6\r\n";

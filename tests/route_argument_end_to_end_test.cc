@@ -221,7 +221,6 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
       "had no train ahead: random.csv ends with Train.Interval and Train.Velocity lines that "
       "add one.";
   const std::string pretrain = "Train.Velocity 40\r\n0,Track.PreTrain 10:00:00\r\n";
-  const std::string pretrain_kept = "Train.Velocity 68\r\n0,Track.PreTrain 10:00:00\r\n";
   const std::string pretrain_note =
       "scripts its train ahead with PreTrain, whose timetable stays as it is, since some of its "
       "times are not times the simulator reads.";
@@ -284,17 +283,6 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
        false,
        kCsvRewritten,
        {}},
-      {"csv, PreTrain", "line.csv", pretrain, {}, kAnswers, false, pretrain_kept, {pretrain_note}},
-      {"csv, PreTrain, --add-train",
-       "line.csv",
-       pretrain,
-       {"--add-train"},
-       kAnswers,
-       false,
-       pretrain_kept,
-       {pretrain_note,
-        "got no train ahead from --add-train, since it would run beside the one PreTrain "
-        "scripts."}},
       {"rw, no",
        "line.rw",
        rw_no_train,
@@ -329,6 +317,23 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
     }
     std::string rest = r.options.empty() ? "" : " " + r.options[0];
     EXPECT_EQ(run.errors, host_lines(notes + seed_note(1, rest + " ../lines/" + r.file)));
+  }
+  // A route whose scripted train ahead no lead can move takes none of the answers: named,
+  // with --add-train or not, it is told so before any question, and nothing is written.
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--add-train"}}) {
+    SCOPED_TRACE(options.empty() ? "csv, PreTrain" : "csv, PreTrain, --add-train");
+    route_layout layout("lines", "line.csv", pretrain);
+    std::vector<std::string> arguments = options;
+    arguments.push_back("../lines/line.csv");
+    tool_run run = run_on(layout, arguments, kAnswers);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_FALSE(fs::exists(layout.folder / "random.csv"));
+    EXPECT_EQ(run.errors, host_lines("note: \"../lines/line.csv\" " + pretrain_note +
+                                     "\r\nnote: none of the answers could take effect in "
+                                     "\"../lines/line.csv\", so trackdice asks none and writes "
+                                     "nothing.\r\n"));
   }
 }
 

@@ -27,6 +27,7 @@ struct case_files {
 struct finished_case {
   tool_run run;
   std::string output;  // random.rw or random.csv
+  bool written = false;
 };
 
 finished_case run_case(const case_files& c, const std::vector<std::string>& options,
@@ -42,7 +43,8 @@ finished_case run_case(const case_files& c, const std::vector<std::string>& opti
   run.input = input;
   finished_case done{run_tool(dir.path, run), ""};
   const char* output = c.route_name.ends_with(".csv") ? "random.csv" : "random.rw";
-  if (fs::exists(dir.path / output)) done.output = read_file(dir.path / output);
+  done.written = fs::exists(dir.path / output);
+  if (done.written) done.output = read_file(dir.path / output);
   return done;
 }
 
@@ -183,9 +185,10 @@ TEST(TrainAheadEndToEnd, AnRwDescriptionIsNeverRewritten) {
 }
 
 TEST(TrainAheadEndToEnd, APreTrainTimetableMovesToTheLead) {
-  // Due at 1000 m halfway between A (leaves 09:55:00) and B (arrives 10:05:00): 10:00:00;
-  // 272 s earlier is 09:55:28, so every time moves back by 7 min 32 s, across an hour and
-  // across minutes.
+  // Due at 1000 m halfway between A (leaves 09:55:00) and B (arrives 10:05:00): 10:00:00.
+  // Named, the route is asked the lead alone, whose answer 1 draws seed 1's first value:
+  // 241 s. 241 s earlier is 09:55:59, so every time moves back by 7 min 1 s, across an hour
+  // and across minutes.
   struct row {
     const char* name;
     std::string route_name;
@@ -196,28 +199,29 @@ TEST(TrainAheadEndToEnd, APreTrainTimetableMovesToTheLead) {
       {"csv", "line.csv",
        "With Track\r\n0,.Sta A;09.50;09.5500\r\n1000,.PreTrain 10.0300\r\n"
        "1500,Track.PreTrain(10.04)\n2000,.Sta B;10.05;10.06\r\n",
-       "With Track\r\n0,.Sta A;09.50;09.5500\r\n1000,.PreTrain 09.5528\r\n"
-       "1500,Track.PreTrain(09.5628)\r\n2000,.Sta B;10.05;10.06\r\n"},
+       "With Track\r\n0,.Sta A;09.50;09.5500\r\n1000,.PreTrain 09.5559\r\n"
+       "1500,Track.PreTrain(09.5659)\r\n2000,.Sta B;10.05;10.06\r\n"},
       {"rw", "line.rw",
        "Line\r\n[Railway]\r\n0@station(A,09.50,09.5500,1)\r\n1000@pretrain(10.0300)\r\n"
        "1500@pretrain(10:04)\r\n2000@station(B,10.05,10.06,1)\r\n",
-       "Line\r\n[Railway]\r\n0@station(A,09.50,09.5500,1)\r\n1000@pretrain(09.5528)\r\n"
-       "1500@pretrain(09:5628)\r\n2000@station(B,10.05,10.06,1)\r\n"},
+       "Line\r\n[Railway]\r\n0@station(A,09.50,09.5500,1)\r\n1000@pretrain(09.5559)\r\n"
+       "1500@pretrain(09:5659)\r\n2000@station(B,10.05,10.06,1)\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    finished_case done = run_case({r.route_name, {{r.route_name, r.route}}}, {r.route_name});
+    finished_case done = run_case({r.route_name, {{r.route_name, r.route}}}, {r.route_name}, "1\n");
     EXPECT_EQ(done.run.exit_status, 0);
-    // No question: the route scripts its own train ahead.
-    EXPECT_EQ(
-        done.run.output,
-        kQuestions + completion_for(r.route_name.ends_with(".csv") ? "random.csv" : "random.rw"));
+    // No question about adding one, and the lead alone: the route scripts its own train
+    // ahead, which has no speed or acceleration of its own.
+    EXPECT_EQ(done.run.output,
+              kProximityBlock +
+                  completion_for(r.route_name.ends_with(".csv") ? "random.csv" : "random.rw"));
     EXPECT_EQ(done.output, r.written);
     EXPECT_TRUE(holds(done.run.errors,
                       "scripts its train ahead with PreTrain: the lead you "
                       "choose moves that timetable"));
     EXPECT_TRUE(holds(done.run.errors,
-                      "now passes 1000 m at 09:55:28, 272 s before you are "
+                      "now passes 1000 m at 09:55:59, 241 s before you are "
                       "due there."));
   }
 }
@@ -242,13 +246,28 @@ TEST(TrainAheadEndToEnd, APreTrainTimetableThatCannotBePlacedStaysAndIsNoted) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
+    // Named, a route that no answer can change is told so before any question, and nothing
+    // is written.
     finished_case done = run_case({"line.csv", {{"line.csv", r.route}}}, {"line.csv"});
     EXPECT_EQ(done.run.exit_status, 0);
-    EXPECT_EQ(done.output, r.route);  // its line ends are CR LF already
+    EXPECT_EQ(done.run.output, "");
+    EXPECT_FALSE(done.written);
     EXPECT_TRUE(holds(done.run.errors,
                       "note: \"line.csv\" scripts its train ahead with "
                       "PreTrain, whose timetable stays as it is, since " +
                           r.why + "."));
+    EXPECT_TRUE(holds(done.run.errors,
+                      "note: none of the answers could take effect in \"line.csv\", so "
+                      "trackdice asks none and writes nothing."));
+    // From the list, the dialogue stays as it was: asked, and copied as it is.
+    scratch_directory dir;
+    write_file(dir.path / "line.csv", r.route);
+    write_file(dir.path / "filelist.txt", "line.csv\r\n");
+    run_options listed;
+    listed.input = "1 1 1 1\n";
+    tool_run run = run_tool(dir.path, listed);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(read_file(dir.path / "random.csv"), r.route);  // its line ends are CR LF already
   }
 }
 

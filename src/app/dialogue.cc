@@ -79,6 +79,19 @@ run_step<train_plan> plan_train(const run_request& request, const route_survey& 
   return TRY(ask_to_add_train(in, out)) ? train_plan::add : train_plan::declined;
 }
 
+// On the ways that are the user's own (a route named or dropped), only what can take effect
+// is asked: a train ahead that the route scripts takes the lead alone, and one whose
+// timetable the lead cannot move takes nothing, which stops the run before any question.
+// The list's dialogue stays as it always was.
+run_step<questions_asked> questions_for(const run_request& request, const route_survey& survey,
+                                        const std::string& route_name, std::ostream& notes) {
+  if (!request.route || survey.interval || survey.pretrain.empty()) return questions_asked::all;
+  if (pretrain_obstacle(survey).empty()) return questions_asked::lead_only;
+  write_line(notes, "note: none of the answers could take effect in " + quoted_name(route_name) +
+                        ", so trackdice asks none and writes nothing.");
+  return stop(run_end::advised);
+}
+
 }  // namespace
 
 run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes,
@@ -90,7 +103,8 @@ run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes
   route_look look = TRY(look_at_route(files, route.format));
   write_scripted_train_note(notes, route.name, look.survey);
   train_plan plan = TRY(plan_train(request, look.survey, in, out));
-  traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));
+  questions_asked asked = TRY(questions_for(request, look.survey, route.name, notes));
+  traffic_parameters values = TRY(ask_traffic_parameters(in, out, random, asked));
   return rewrite_route(files,
                        copier_for(route.format, route.name, files.output_name, values, plan, look),
                        out, notes);

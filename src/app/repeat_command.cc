@@ -60,6 +60,11 @@ std::string cmd_word(std::string_view text) {
   return word + "\"";
 }
 
+// The route as the last words of a command line, after "--" when it begins with a dash.
+std::string route_words(const std::string& route, command_shell shell) {
+  return (route.starts_with("-") ? " -- " : " ") + shell_word(route, shell);
+}
+
 }  // namespace
 
 command_shell host_shell() {
@@ -83,11 +88,12 @@ std::string repeat_command(std::uint32_t seed, bool add_train,
                            const std::optional<std::string>& route, command_shell shell) {
   std::string command = "trackdice --seed " + std::to_string(seed);
   if (add_train) command += " --add-train";
-  if (route) {
-    command += route->starts_with("-") ? " -- " : " ";
-    command += shell_word(*route, shell);
-  }
+  if (route) command += route_words(*route, shell);
   return command;
+}
+
+std::string route_command(const std::string& route, command_shell shell) {
+  return "trackdice" + route_words(route, shell);
 }
 
 }  // namespace trackdice

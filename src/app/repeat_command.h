@@ -20,6 +20,9 @@ command_shell host_shell();
 // escape; double quotes for cmd.exe, with each % outside them escaped as ^%).
 std::string shell_word(std::string_view text, command_shell shell);
 
+// trackdice with the route named, which asks about it as a route dropped on trackdice.exe.
+std::string route_command(const std::string& route, command_shell shell);
+
 // trackdice with the seed, --add-train when it was given, and the route when one was named,
 // after "--" when it begins with a dash.
 std::string repeat_command(std::uint32_t seed, bool add_train,

@@ -50,5 +50,13 @@ TEST(RepeatCommand, HoldsTheSeedTheOptionAndTheRoute) {
             "trackdice --seed 0 -- -odd.rw");
 }
 
+// The command that asks about a route from the list, as a drop on trackdice.exe would.
+TEST(RouteCommand, NamesTheRouteAsTheShellReadsIt) {
+  EXPECT_EQ(route_command("line.rw", command_shell::posix), "trackdice line.rw");
+  EXPECT_EQ(route_command("my line.rw", command_shell::posix), "trackdice 'my line.rw'");
+  EXPECT_EQ(route_command("my line.rw", command_shell::cmd), "trackdice \"my line.rw\"");
+  EXPECT_EQ(route_command("-odd.rw", command_shell::posix), "trackdice -- -odd.rw");
+}
+
 }  // namespace
 }  // namespace trackdice

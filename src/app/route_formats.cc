@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "app/repeat_command.h"
 #include "base/ascii.h"
 #include "catalogue/file_names.h"
 #include "csv_route/csv_notes.h"
@@ -116,8 +117,9 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,
                         train_plan plan, const route_look& look) {
-  copy_plan decided{{route_name, output_name, entry_of(format).output_file, values, plan,
-                     look.survey, move_pretrain(look.survey, values.interval)},
+  copy_plan decided{{route_name, output_name, entry_of(format).output_file,
+                     route_command(route_name, host_shell()), values, plan, look.survey,
+                     move_pretrain(look.survey, values.interval)},
                     look.encoding};
   return [copy = entry_of(format).copy, decided](byte_source& route, byte_sink& output) {
     return copy(route, output, decided);

@@ -46,11 +46,14 @@ void write_shared_notes(std::ostream& out, const run_summary& plan) {
                         "the one PreTrain scripts.");
   }
   if (!takes_effect(plan.plan)) {
-    write_line(
-        out, "note: " + quoted + " runs no train ahead, so none of your answers takes effect in " +
-                 output_file +
-                 (plan.plan == train_plan::none_added ? "; with --add-train, trackdice adds one."
-                                                      : "."));
+    write_line(out, "note: " + quoted +
+                        " runs no train ahead, so none of your answers takes effect in " +
+                        output_file +
+                        (plan.plan == train_plan::none_added
+                             ? "; to be asked whether to add one, drop " + quoted +
+                                   " on trackdice.exe or run " + shown_text(plan.route_command) +
+                                   " (with --add-train, trackdice adds one without asking)."
+                             : "."));
   }
   if (!survey.pretrain.empty() && !plan.moved.why_not.empty() &&
       pretrain_obstacle(survey).empty()) {

@@ -15,8 +15,9 @@ namespace trackdice {
 // What the notes after a run know of it.
 struct run_summary {
   std::string route_name;
-  std::string output_name;  // as it is shown
-  std::string output_file;  // random.rw or random.csv
+  std::string output_name;    // as it is shown
+  std::string output_file;    // random.rw or random.csv
+  std::string route_command;  // the command that asks about the route, as the user types it
   traffic_parameters values;
   train_plan plan = train_plan::keep;
   route_survey survey;
