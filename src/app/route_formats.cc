@@ -51,6 +51,7 @@ struct copy_plan {
   train_plan plan = train_plan::keep;
   route_look look;
   pretrain_move moved;
+  bool named = false;  // on the command line, or dropped: every key as read is the user's
 };
 
 std::string quoted_name(const std::string& name) {
@@ -124,20 +125,21 @@ void write_shared_notes(std::ostream& out, const char* output_file, const copy_p
                         " file(s) that could not be read to their end; trackdice read them as far "
                         "as it could.");
   }
-  // The copy stops at a Ctrl-Z, as the line convention says, but the simulator reads on.
-  if (survey.tail.telling) {
-    write_line(out, "note: " + quoted + " has a Ctrl-Z byte, which ends the text, and " +
-                        std::to_string(survey.tail.left_out) + " more bytes after it, which " +
+  // The line convention ends a text at a Ctrl-Z, but the simulator reads on: text after one
+  // is kept.
+  if (survey.tail.read_on) {
+    write_line(out, "note: " + quoted + " has a Ctrl-Z byte, which old editors end a text with, " +
+                        "and " + std::to_string(survey.tail.after) + " more bytes after it; " +
                         shown_text(plan.output_name) +
-                        " leaves out; the simulator reads past a Ctrl-Z and so reads them.");
+                        " keeps them all, the Ctrl-Z too, since the simulator reads past it.");
   }
 }
 
 result<copy_notes, copy_failure> copy_rw(byte_source& route, byte_sink& output,
                                          const copy_plan& plan) {
   const route_survey& looked = plan.look.survey;
-  rw_copy_plan rw{plan.values, rw_train_addition(looked, plan.plan), looked.description_end,
-                  plan.moved.edits, rw_values_last(looked, plan.values)};
+  rw_copy_plan rw{plan.values,      rw_train_addition(looked, plan.plan), looked.description_end,
+                  plan.moved.edits, rw_values_last(looked, plan.values),  plan.named};
   route_findings found = TRY(rewrite_rw_route(route, plan.look.encoding, output, rw));
   return copy_notes([plan, found = std::move(found)](std::ostream& out) {
     const std::string& name = plan.route_name;
@@ -233,6 +235,26 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
   return look;
 }
 
+bool refuse_no_text(std::ostream& notes, const std::string& route_name, const route_look& look,
+                    bool named) {
+  const route_survey& survey = look.survey;
+  std::string why;
+  if (survey.empty) {
+    why = "it is empty";
+  } else if (survey.nul_byte && look.encoding == text_encoding::bytes) {
+    why = "it holds NUL bytes, which a route's text never does (is it a program or an image?)";
+  } else {
+    return false;
+  }
+  if (named) {
+    write_line(notes, "trackdice: " + shown_text(route_name) + ": " + why +
+                          ", so it is no route - nothing is written.");
+    return true;
+  }
+  write_line(notes, "note: " + quoted_name(route_name) + " looks like no route: " + why + ".");
+  return false;
+}
+
 void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
                                const route_survey& survey) {
   if (survey.pretrain.empty()) return;
@@ -251,9 +273,10 @@ void write_scripted_train_note(std::ostream& notes, const std::string& route_nam
 
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,
-                        train_plan plan, const route_look& look) {
+                        train_plan plan, const route_look& look, bool named) {
   copy_plan decided{route_name, output_name, values,
-                    plan,       look,        move_pretrain(look.survey, values.interval)};
+                    plan,       look,        move_pretrain(look.survey, values.interval),
+                    named};
   return [copy = entry_of(format).copy, decided](byte_source& route, byte_sink& output) {
     return copy(route, output, decided);
   };

@@ -14,6 +14,11 @@ constexpr bool ends_a_line(char c) {
   return c == '\n' || c == '\r' || c == kCtrlZ;
 }
 
+// Past the first Ctrl-Z that the text goes on after, Ctrl-Z bytes are text.
+constexpr bool ends_a_line_read_on(char c) {
+  return c == '\n' || c == '\r';
+}
+
 // Old editors padded a file after its Ctrl-Z with these: no text is lost with them.
 constexpr bool only_pads(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == kCtrlZ;
@@ -45,6 +50,7 @@ result<bool> route_lines::fill() {
   begin_ = 0;
   std::size_t got = TRY(source_.read(buffer_.get() + end_, kLineKept + kReadSize - end_));
   end_ += got;
+  read_ += got;
   source_ended_ = got == 0;
   return got > 0;
 }
@@ -63,7 +69,8 @@ result<bool> route_lines::next(route_line& line) {
   for (;;) {
     const char* p = buffer_.get() + begin_;
     const std::size_t held = end_ - begin_;
-    const char* stop = std::find_if(p, p + std::min(held, kLineKept), ends_a_line);
+    const char* stop = std::find_if(p, p + std::min(held, kLineKept),
+                                    read_on_ ? ends_a_line_read_on : ends_a_line);
     const auto size = static_cast<std::size_t>(stop - p);
     const bool found = size < std::min(held, kLineKept);
     // A CR last in the buffer may be the first half of a CR LF.
@@ -77,6 +84,12 @@ result<bool> route_lines::next(route_line& line) {
     }
     if (!found && held == 0 && !in_long_line_) return false;
     if (found && *stop == kCtrlZ) {
+      after_ctrl_z_ = read_ - (end_ - begin_) + size + 1;
+      if (TRY(text_goes_on(size))) {
+        read_on_ = true;
+        continue;
+      }
+      p = buffer_.get() + begin_;  // the look ahead may have moved it
       ctrl_z_ = true;
       begin_ += size + 1;
       if (size == 0 && !in_long_line_) return false;
@@ -97,17 +110,34 @@ result<bool> route_lines::next(route_line& line) {
   }
 }
 
+// Looks past the Ctrl-Z that lies ctrl_z bytes after begin_. There is always room to read
+// on, since the line before it is at most kLineKept bytes and what is looked at after it at
+// most kPadsLooked.
+result<bool> route_lines::text_goes_on(std::size_t ctrl_z) {
+  std::size_t looked = 0;  // bytes after the Ctrl-Z, all pads
+  for (;;) {
+    const char* after = buffer_.get() + begin_ + ctrl_z + 1;
+    const std::size_t held = end_ - begin_ - ctrl_z - 1;
+    for (; looked < held; ++looked) {
+      if (!only_pads(after[looked])) return true;
+    }
+    if (looked > kPadsLooked) return true;
+    if (source_ended_) return false;
+    TRY(fill());
+  }
+}
+
 result<ctrl_z_tail> route_lines::tail() {
   ctrl_z_tail tail;
-  if (!ctrl_z_) return tail;
-  tail.found = true;
-  for (;;) {
-    std::string_view rest(buffer_.get() + begin_, end_ - begin_);
-    tail.left_out += rest.size();
-    tail.telling = tail.telling || !std::all_of(rest.begin(), rest.end(), only_pads);
+  if (!ctrl_z_ && !read_on_) return tail;
+  while (!source_ended_) {
     begin_ = end_;
-    if (source_ended_ || !TRY(fill())) return tail;
+    TRY(fill());
   }
+  tail.found = true;
+  tail.after = read_ - after_ctrl_z_;
+  tail.read_on = read_on_;
+  return tail;
 }
 
 }  // namespace trackdice

@@ -108,6 +108,10 @@ class rw_rules final : public copy_rules {
       std::optional<std::size_t> word = word_before_equals(line.text, in_route);
       if (word == kRunInterval) {
         findings_.run_interval = true;
+      } else if (word && plan_.keys_as_read && commands && section == "train" && !kept) {
+        findings_.replaced[*word] = true;
+        dropping_ = !line.complete;
+        return out.put(replacements_[*word]);
       } else if (word) {
         note_lookalike(line, *word);
       }

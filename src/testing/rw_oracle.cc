@@ -53,9 +53,20 @@ bool is_gravity(const std::string& line) {
   return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
 }
 
+// The text up to the first Ctrl-Z, where no more than 32 KiB of blanks, line ends and
+// Ctrl-Z bytes follow it; else all of it, the Ctrl-Z bytes as text.
+std::string text_read(const std::string& route) {
+  std::size_t ctrl_z = route.find('\x1A');
+  if (ctrl_z == std::string::npos) return route;
+  std::string after = route.substr(ctrl_z + 1);
+  bool pads = after.find_first_not_of(" \t\r\n\x1A") == std::string::npos;
+  return pads && after.size() <= 32 * 1024 ? route.substr(0, ctrl_z) : route;
+}
+
 }  // namespace
 
-rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_addition& addition) {
+rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_addition& addition,
+                                    bool keys_as_read) {
   rw_oracle_result r;
   std::string added;
   if (addition.keys != std::array<bool, 3>{}) {
@@ -64,7 +75,7 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       if (addition.keys[k]) added += std::string(kKeyLines[k]) + "\r\n";
     }
   }
-  std::string text = route.substr(0, route.find('\x1A'));
+  std::string text = text_read(route);
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
     r.written = "\xEF\xBB\xBF";
     text = text.substr(3);
@@ -75,8 +86,8 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
   bool in_first_train = false;
   std::uint64_t first_section = 0;
   std::uint64_t train_end = 0;
-  // The lines as plainly as the simulator splits them: cut at a Ctrl-Z, the mark left
-  // out, split at each CR LF, LF or CR.
+  // The lines as plainly as the simulator splits them: the mark left out, split at each
+  // CR LF, LF or CR.
   std::uint64_t number = 0;
   for (std::size_t offset = 0, next = 0; offset < text.size(); offset = next) {
     std::size_t end = text.find_first_of("\r\n", offset);
@@ -115,10 +126,15 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
     }
     // Look-alikes count where the simulator reads the train ahead's keys.
     bool watched = !section_seen || section == "train" || section == "route";
-    if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
-      r.lookalikes.emplace_back(number, key);
-    }
     std::string written = line;
+    if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
+      if (keys_as_read && !description && section == "train") {
+        written = kKeyLines[key];
+        r.replaced[key] = true;
+      } else {
+        r.lookalikes.emplace_back(number, key);
+      }
+    }
     for (std::size_t k = 0; k < 3; ++k) {
       if (line.rfind(kKeyNames[k], 0) != 0) continue;
       if (k == 1 && in_route && is_gravity(line)) {
