@@ -1,5 +1,7 @@
 // Any text as an RW or CSV route: the look before the questions and the copy must see the
-// same lines, and what the notes will say must be true of the bytes written. The copy is
+// same lines (past a Ctrl-Z with text after it too, and with every [Train] key as read taking
+// the values, as a named RW route has them), and what the notes will say must be true of the
+// bytes written. The copy is
 // looked at again as a route: its lines are the route's and those the plan adds; a scripted
 // train noted as moved passes every point at its time moved by the one offset; a train
 // ahead added runs.
@@ -52,6 +54,7 @@ std::size_t count_of(const std::string& text, char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const route_syntax syntax = (data[0] & 1) != 0 ? route_syntax::rw : route_syntax::csv;
+  const bool keys_as_read = (data[0] & 2) != 0;
   const traffic_parameters values{68, 11, 30 + (data[1] << 8 | data[2]) % 600};
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
 
@@ -63,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_sink sink;
   std::string added;  // the lines the plan adds
   if (syntax == route_syntax::rw) {
-    rw_copy_plan rw{values, rw_train_addition(survey, plan), survey.description_end, moved.edits,
-                    rw_values_last(survey, values)};
+    rw_copy_plan rw{values,      rw_train_addition(survey, plan), survey.description_end,
+                    moved.edits, rw_values_last(survey, values),  keys_as_read};
     if (!rewrite_rw_route(source, text_encoding::bytes, sink, rw).ok()) std::abort();
     for (bool key : rw.addition.keys) added += key ? "\n" : "";
     added += rw.addition.make_section ? "\n" : "";
@@ -76,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string& written = sink.text();
   if (line_count(written) != line_count(route) + count_of(added, '\n')) std::abort();
+  // A Ctrl-Z that only ends the text is dropped; the bytes after one, as the note gives them.
+  const std::size_t ctrl_z = route.find('\x1A');
+  if (survey.tail.found != (ctrl_z != std::string::npos)) std::abort();
+  if (survey.tail.found && survey.tail.after != route.size() - ctrl_z - 1) std::abort();
+  if (survey.tail.found && !survey.tail.read_on && count_of(written, '\x1A') != 0) std::abort();
 
   const route_survey after = look_at(written, syntax);
   if (plan == train_plan::add && !after.interval) std::abort();

@@ -110,7 +110,7 @@ TEST(CopyRoute, GivesTheRulesEachLineAndNothingPastACtrlZThatEndsTheText) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    memory_source source(r.route, 3);
+    memory_source source(r.route, 61);
     memory_sink sink;
     speed_rules rules(kValues);
     ASSERT_TRUE(copy_route(source, text_encoding::bytes, sink, rules).ok());

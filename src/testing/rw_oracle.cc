@@ -101,10 +101,18 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       r.written += added;
       added.clear();
     }
-    // A ";" before any "=" starts a comment.
+    // A ";" before any "=" starts a comment, where as many "(" as ")" come before either.
     const std::string& read = line;
-    std::size_t semicolon = read.find(';');
-    std::string cut = semicolon < read.find('=') ? read.substr(0, semicolon) : read;
+    std::string cut = read;
+    int level = 0;
+    for (std::size_t j = 0; j < read.size(); ++j) {
+      level += read[j] == '(' ? 1 : read[j] == ')' ? -1 : 0;
+      if (level == 0 && read[j] == '=') break;
+      if (level == 0 && read[j] == ';') {
+        cut = read.substr(0, j);
+        break;
+      }
+    }
     if (description && ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) ||
                         read.rfind("$", 0) == 0)) {
       description = false;
