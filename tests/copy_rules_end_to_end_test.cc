@@ -93,39 +93,51 @@ TEST(CopyRulesEndToEnd, ARouteWithTextAfterACtrlZIsCopiedWhole) {
   }
 }
 
-// The simulator reads [Train] keys in any case and with blanks around "=". Named, they take
-// the drawn values; from the list, the line rule leaves them and says so.
+// The simulator reads [Train] keys, and RunInterval in [Route], in any case and with blanks
+// around "=". Named, they take the drawn values; from the list, the line rule leaves them and
+// says so.
 TEST(CopyRulesEndToEnd, NamedEveryTrainKeyAsTheSimulatorReadsItTakesTheValues) {
-  const std::string route =
-      "Test line\r\n[Train]\r\nvelocity = 65\r\nAcceleration=0.8\r\nINTERVAL=240\r\n"
-      "[Railway]\r\n0 @Station(A,,,1,ATS,) @Stop(1)\r\n";
-  const std::string named_written =
-      "Test line\r\n[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n"
-      "[Railway]\r\n0 @Station(A,,,1,ATS,) @Stop(1)\r\n";
-  const std::string list_written =
-      "Test line\r\n[Train]\r\nvelocity = 65\r\nAcceleration=1.1\r\nINTERVAL=240\r\n"
-      "[Railway]\r\n0 @Station(A,,,1,ATS,) @Stop(1)\r\n";
-  const std::vector<std::string> list_notes = {
-      "note: \"line.rw\" has no line beginning with Velocity, so the train type you chose "
-      "changes nothing in random.rw.",
-      "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
-      "nothing in random.rw.",
-      "note: \"line.rw\" line 3 was left unchanged, since it does not begin exactly with "
-      "Velocity: velocity = 65",
-      "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
-      "Interval: INTERVAL=240",
+  struct row {
+    const char* name;
+    std::string route;
+    std::string named_written;
+    std::string list_written;
+    std::vector<std::string> list_notes;
   };
-  for (const way& w : kWays) {
-    SCOPED_TRACE(w.name);
-    scratch_directory folder;
-    write_file(folder.path / "line.rw", route);
-    tool_run run = run_on(folder.path, "line.rw", w.named);
-    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
-    EXPECT_EQ(read_file(folder.path / "random.rw"), w.named ? named_written : list_written);
-    // Neither way asks to add a train ahead: the simulator runs one by INTERVAL=240.
-    EXPECT_EQ(run.output.find("Add one?"), std::string::npos) << run.output;
-    for (const std::string& note : list_notes) {
-      EXPECT_EQ(has_line(run.errors, note), !w.named) << note << "\n" << run.errors;
+  const std::string stations = "[Railway]\r\n0 @Station(A,,,1,ATS,) @Stop(1)\r\n";
+  const std::vector<row> rows = {
+      {"[Train] keys",
+       "Test line\r\n[Train]\r\nvelocity = 65\r\nAcceleration=0.8\r\nINTERVAL=240\r\n" + stations,
+       "Test line\r\n[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n" + stations,
+       "Test line\r\n[Train]\r\nvelocity = 65\r\nAcceleration=1.1\r\nINTERVAL=240\r\n" + stations,
+       {"note: \"line.rw\" has no line beginning with Velocity, so the train type you chose "
+        "changes nothing in random.rw.",
+        "note: \"line.rw\" has no line beginning with Interval, so the lead you chose changes "
+        "nothing in random.rw.",
+        "note: \"line.rw\" line 3 was left unchanged, since it does not begin exactly with "
+        "Velocity: velocity = 65",
+        "note: \"line.rw\" line 5 was left unchanged, since it does not begin exactly with "
+        "Interval: INTERVAL=240"}},
+      {"RunInterval in [Route]",
+       "Test line\r\n[Route]\r\n runinterval = 300\r\n[Train]\r\nVelocity=60\r\n" + stations,
+       "Test line\r\n[Route]\r\nRunInterval=272\r\n[Train]\r\nVelocity=68\r\n" + stations,
+       "Test line\r\n[Route]\r\n runinterval = 300\r\n[Train]\r\nVelocity=68\r\n" + stations,
+       {"note: \"line.rw\" has no line beginning with Interval (its RunInterval line in [Route] "
+        "is left as it is), so the lead you chose changes nothing in random.rw."}},
+  };
+  for (const row& r : rows) {
+    for (const way& w : kWays) {
+      SCOPED_TRACE(std::string(r.name) + ", " + w.name);
+      scratch_directory folder;
+      write_file(folder.path / "line.rw", r.route);
+      tool_run run = run_on(folder.path, "line.rw", w.named);
+      EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+      EXPECT_EQ(read_file(folder.path / "random.rw"), w.named ? r.named_written : r.list_written);
+      // Neither way asks to add a train ahead: the simulator runs one by the interval.
+      EXPECT_EQ(run.output.find("Add one?"), std::string::npos) << run.output;
+      for (const std::string& note : r.list_notes) {
+        EXPECT_EQ(has_line(run.errors, note), !w.named) << note << "\n" << run.errors;
+      }
     }
   }
 }

@@ -1,7 +1,7 @@
 // The RW copy: every line that begins with Velocity, Acceleration or Interval carries the
 // drawn value instead, but the route's gravity ([Route] AccelerationDueToGravity); and,
-// where the plan says, every [Train] key as the simulator reads it, the keys of a train
-// ahead written in and the scripted train's times moved.
+// where the plan says, every key of the train ahead as the simulator reads it, the keys of a
+// train ahead written in and the scripted train's times moved.
 #pragma once
 
 #include <array>
@@ -68,7 +68,8 @@ struct rw_copy_plan {
   std::string last_lines;        // written after everything
   // Every key of [Train] that the simulator reads, in any case and with blanks around "=",
   // carries the drawn value too, not only the lines that begin exactly with one (which are
-  // noted as left unchanged otherwise): the route was named by the user.
+  // noted as left unchanged otherwise), and so does RunInterval in [Route]: the route was
+  // named by the user.
   bool keys_as_read = false;
 };
 

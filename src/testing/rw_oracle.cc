@@ -129,12 +129,17 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       section = name;
     }
     bool in_route = !description && section == "route";
+    std::string written = line;
     if (in_route && !begins_with_a_key(line) && reads_as(read, "runinterval")) {
-      r.run_interval = true;
+      if (keys_as_read) {
+        written = "RunInterval=272";
+        r.replaced[2] = true;
+      } else {
+        r.run_interval = true;
+      }
     }
     // Look-alikes count where the simulator reads the train ahead's keys.
     bool watched = !section_seen || section == "train" || section == "route";
-    std::string written = line;
     if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
       if (keys_as_read && !description && section == "train") {
         written = kKeyLines[key];

@@ -33,7 +33,7 @@ struct rw_oracle_result {
 };
 
 // keys_as_read: every [Train] key the simulator reads takes the value, not only the lines
-// that begin exactly with one.
+// that begin exactly with one, and so does RunInterval in [Route].
 rw_oracle_result rewrite_rw_plainly(const std::string& route,
                                     const rw_oracle_addition& addition = {},
                                     bool keys_as_read = false);
