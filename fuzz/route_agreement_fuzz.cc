@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "csv_route/csv_rewriter.h"
 #include "route_reading/route_lines.h"
@@ -39,6 +40,21 @@ std::size_t line_count(const std::string& text) {
   std::size_t count = 0;
   for (result<bool> next = lines.next(line); next.ok() && *next; next = lines.next(line)) {
     if (!line.continued) ++count;
+  }
+  return count;
+}
+
+// The lines as the simulator reads them, Ctrl-Z bytes as text: a copy read past a Ctrl-Z
+// may have lost that one with a line it rewrote, and end at a later one.
+std::size_t lines_read_on(const std::string& text) {
+  std::string_view rest = text;
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  std::size_t count = 0;
+  while (!rest.empty()) {
+    ++count;
+    std::size_t end = rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
   }
   return count;
 }
@@ -78,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     added = csv.last_lines;
   }
   const std::string& written = sink.text();
-  if (line_count(written) != line_count(route) + count_of(added, '\n')) std::abort();
+  const std::size_t lines_written =
+      survey.tail.read_on ? lines_read_on(written) : line_count(written);
+  if (lines_written != line_count(route) + count_of(added, '\n')) std::abort();
   // A Ctrl-Z that only ends the text is dropped; the bytes after one, as the note gives them.
   const std::size_t ctrl_z = route.find('\x1A');
   if (survey.tail.found != (ctrl_z != std::string::npos)) std::abort();

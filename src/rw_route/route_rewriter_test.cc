@@ -169,9 +169,9 @@ TEST(RewriteStream, CopiesALongLineAcrossManyBlocks) {
 }
 
 // The route's lines as plainly as it can be done: the whole route in memory, cut at a
-// Ctrl-Z, split at each CR LF, LF or CR.
+// Ctrl-Z that only ends it, split at each CR LF, LF or CR.
 std::vector<std::string> plain_lines(const std::string& route) {
-  std::string text = route.substr(0, route.find('\x1A'));
+  std::string text = text_read(route);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {

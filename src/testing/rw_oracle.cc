@@ -53,6 +53,8 @@ bool is_gravity(const std::string& line) {
   return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
 }
 
+}  // namespace
+
 // The text up to the first Ctrl-Z, where no more than 32 KiB of blanks, line ends and
 // Ctrl-Z bytes follow it; else all of it, the Ctrl-Z bytes as text.
 std::string text_read(const std::string& route) {
@@ -62,8 +64,6 @@ std::string text_read(const std::string& route) {
   bool pads = after.find_first_not_of(" \t\r\n\x1A") == std::string::npos;
   return pads && after.size() <= 32 * 1024 ? route.substr(0, ctrl_z) : route;
 }
-
-}  // namespace
 
 rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_addition& addition,
                                     bool keys_as_read) {

@@ -32,6 +32,10 @@ struct rw_oracle_result {
   std::uint64_t train_keys_before = 0;  // where the keys of a train ahead would go
 };
 
+// A route's text as its lines are read: up to the first Ctrl-Z where no more than 32 KiB of
+// blanks, line ends and Ctrl-Z bytes follow it; else all of it, the Ctrl-Z bytes as text.
+std::string text_read(const std::string& route);
+
 // keys_as_read: every [Train] key the simulator reads takes the value, not only the lines
 // that begin exactly with one, and so does RunInterval in [Route].
 rw_oracle_result rewrite_rw_plainly(const std::string& route,
