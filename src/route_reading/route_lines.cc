@@ -69,8 +69,10 @@ result<bool> route_lines::next(route_line& line) {
   for (;;) {
     const char* p = buffer_.get() + begin_;
     const std::size_t held = end_ - begin_;
-    const char* stop = std::find_if(p, p + std::min(held, kLineKept),
-                                    read_on_ ? ends_a_line_read_on : ends_a_line);
+    const char* last = p + std::min(held, kLineKept);
+    // Each predicate inlined: the search runs over every byte of the route.
+    const char* stop =
+        read_on_ ? std::find_if(p, last, ends_a_line_read_on) : std::find_if(p, last, ends_a_line);
     const auto size = static_cast<std::size_t>(stop - p);
     const bool found = size < std::min(held, kLineKept);
     // A CR last in the buffer may be the first half of a CR LF.
