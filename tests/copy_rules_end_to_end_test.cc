@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/utf16_text.h"
 #include "tool_runner.h"
 
 namespace fs = std::filesystem;
@@ -181,6 +182,24 @@ TEST(CopyRulesEndToEnd, AFileThatIsNoTextIsRefusedNamedAndNotedFromTheList) {
         EXPECT_TRUE(fs::exists(folder.path / "random.rw"));
       }
     }
+  }
+}
+
+// A UTF-16 route holds NUL bytes by right, a U+0000 in a comment too: it is text, on both
+// ways.
+TEST(CopyRulesEndToEnd, AUtf16RouteWithItsNulBytesIsText) {
+  const std::u16string nul(1, u'\0');
+  const std::string route =
+      utf16_text(u"[Train]\r\nVelocity=60\r\nInterval=300\r\n;" + nul + u"\r\n", true);
+  for (const way& w : kWays) {
+    SCOPED_TRACE(w.name);
+    scratch_directory folder;
+    write_file(folder.path / "x.rw", route);
+    tool_run run = run_on(folder.path, "x.rw", w.named);
+    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.errors.find("no route"), std::string::npos) << run.errors;
+    EXPECT_EQ(read_file(folder.path / "random.rw"),
+              utf16_text(u"[Train]\r\nVelocity=68\r\nInterval=272\r\n;" + nul + u"\r\n", true));
   }
 }
 
