@@ -11,6 +11,7 @@
 #include "csv_route/csv_rewriter.h"
 #include "route_reading/route_syntax.h"
 #include "testing/memory_stream.h"
+#include "testing/rw_oracle.h"
 
 using namespace trackdice;
 
@@ -92,7 +93,7 @@ std::string rewrite_expression(const std::string& expression, std::string& with,
 }
 
 reference plain_rewrite(std::string text) {
-  text = text.substr(0, text.find('\x1A'));
+  text = text_read(text);
   reference found;
   // A byte-order mark stays first; every line end becomes CR LF, as the simulator splits
   // lines: at CR LF, LF or a lone CR.

@@ -33,10 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string route(reinterpret_cast<const char*>(data) + 2, size - 2);
   memory_source source(route, block_size);
   memory_sink sink;
-  rw_copy_plan plan{kValues, {}, 0, {}, {}};
+  // The named way's copy, which gives every [Train] key as read the value, on odd sizes.
+  const bool keys_as_read = size % 2 == 1;
+  rw_copy_plan plan{kValues, {}, 0, {}, {}, keys_as_read};
   result<route_findings, copy_failure> copied =
       rewrite_rw_route(source, text_encoding::bytes, sink, plan);
-  rw_oracle_result naive = rewrite_rw_plainly(route);
+  rw_oracle_result naive = rewrite_rw_plainly(route, {}, keys_as_read);
   if (!same(copied, naive, sink.text())) std::abort();
   // The keys a train ahead lacks, written where the plain reading says they go.
   train_addition addition;
@@ -52,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plan.addition = addition;
   result<route_findings, copy_failure> added =
       rewrite_rw_route(again, text_encoding::bytes, with_train, plan);
-  if (!same(added, rewrite_rw_plainly(route, plain_addition), with_train.text())) std::abort();
+  if (!same(added, rewrite_rw_plainly(route, plain_addition, keys_as_read), with_train.text())) {
+    std::abort();
+  }
   return 0;
 }

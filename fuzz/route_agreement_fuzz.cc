@@ -1,5 +1,7 @@
 // Any text as an RW or CSV route: the look before the questions and the copy must see the
-// same lines, and what the notes will say must be true of the bytes written. The copy is
+// same lines (past a Ctrl-Z with text after it too, and with every [Train] key as read taking
+// the values, as a named RW route has them), and what the notes will say must be true of the
+// bytes written. The copy is
 // looked at again as a route: its lines are the route's and those the plan adds; a scripted
 // train noted as moved passes every point at its time moved by the one offset; a train
 // ahead added runs.
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "csv_route/csv_rewriter.h"
 #include "route_reading/route_lines.h"
@@ -41,6 +44,21 @@ std::size_t line_count(const std::string& text) {
   return count;
 }
 
+// The lines as the simulator reads them, Ctrl-Z bytes as text: a copy read past a Ctrl-Z
+// may have lost that one with a line it rewrote, and end at a later one.
+std::size_t lines_read_on(const std::string& text) {
+  std::string_view rest = text;
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  std::size_t count = 0;
+  while (!rest.empty()) {
+    ++count;
+    std::size_t end = rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
+  }
+  return count;
+}
+
 std::size_t count_of(const std::string& text, char c) {
   std::size_t count = 0;
   for (char here : text) count += here == c ? 1 : 0;
@@ -52,6 +70,7 @@ std::size_t count_of(const std::string& text, char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const route_syntax syntax = (data[0] & 1) != 0 ? route_syntax::rw : route_syntax::csv;
+  const bool keys_as_read = (data[0] & 2) != 0;
   const traffic_parameters values{68, 11, 30 + (data[1] << 8 | data[2]) % 600};
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
 
@@ -63,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_sink sink;
   std::string added;  // the lines the plan adds
   if (syntax == route_syntax::rw) {
-    rw_copy_plan rw{values, rw_train_addition(survey, plan), survey.description_end, moved.edits,
-                    rw_values_last(survey, values)};
+    rw_copy_plan rw{values,      rw_train_addition(survey, plan), survey.description_end,
+                    moved.edits, rw_values_last(survey, values),  keys_as_read};
     if (!rewrite_rw_route(source, text_encoding::bytes, sink, rw).ok()) std::abort();
     for (bool key : rw.addition.keys) added += key ? "\n" : "";
     added += rw.addition.make_section ? "\n" : "";
@@ -75,7 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     added = csv.last_lines;
   }
   const std::string& written = sink.text();
-  if (line_count(written) != line_count(route) + count_of(added, '\n')) std::abort();
+  const std::size_t lines_written =
+      survey.tail.read_on ? lines_read_on(written) : line_count(written);
+  if (lines_written != line_count(route) + count_of(added, '\n')) std::abort();
+  // A Ctrl-Z that only ends the text is dropped; the bytes after one, as the note gives them.
+  const std::size_t ctrl_z = route.find('\x1A');
+  if (survey.tail.found != (ctrl_z != std::string::npos)) std::abort();
+  if (survey.tail.found && survey.tail.after != route.size() - ctrl_z - 1) std::abort();
+  if (survey.tail.found && !survey.tail.read_on && count_of(written, '\x1A') != 0) std::abort();
 
   const route_survey after = look_at(written, syntax);
   if (plan == train_plan::add && !after.interval) std::abort();

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.ok() || *again != raw) std::abort();
     memory_source plain_text(*text);
     memory_sink plain_rewrite;
-    const rw_copy_plan plan{kValues, {}, 0, {}, {}};
+    const rw_copy_plan plan{kValues, {}, 0, {}, {}, false};
     if (!rewrite_rw_route(plain_text, text_encoding::bytes, plain_rewrite, plan).ok()) {
       std::abort();
     }

@@ -273,7 +273,9 @@ TEST(RoutePackEndToEnd, AFullDiskFoundAtTheFlushLeavesTheOutputAsItWas) {
   }
 }
 
-TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
+// Text after a Ctrl-Z is kept, the Ctrl-Z with it, since the simulator reads past it; a
+// Ctrl-Z that only ends the file is dropped.
+TEST(RoutePackEndToEnd, TextAfterACtrlZIsKeptAndTold) {
   struct row {
     const char* name;
     std::vector<std::string> arguments;
@@ -284,10 +286,16 @@ TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
   };
   const std::string after = "\r\n[Railway]\r\n0,Rail(1)\r\n";  // 24 bytes
   const std::string ctrl_z_note =
-      "note: \"line.rw\" has a Ctrl-Z byte, which ends the text, and 24 more bytes after it, "
-      "which random.rw leaves out; the simulator reads past a Ctrl-Z and so reads them.";
+      "note: \"line.rw\" has a Ctrl-Z byte, which old editors end a text with, and 24 more "
+      "bytes after it; random.rw keeps them all, the Ctrl-Z too, since the simulator reads past "
+      "it.";
   const std::vector<row> rows = {
-      {"text after it", {}, kRoute + "\x1A" + after, "random.rw", kRewritten, ctrl_z_note},
+      {"text after it",
+       {},
+       kRoute + "\x1A" + after,
+       "random.rw",
+       kRewritten + "\x1A" + after,
+       ctrl_z_note},
       {"one that only ends the file", {}, kRoute + "\x1A", "random.rw", kRewritten, ""},
       {"blanks, line ends and padding after it",
        {},
@@ -299,9 +307,10 @@ TEST(RoutePackEndToEnd, TextAfterACtrlZIsLeftOutAndTold) {
        {"line.csv"},
        kCsvRoute + "\x1A" + after,
        "random.csv",
-       kCsvRewritten,
-       "note: \"line.csv\" has a Ctrl-Z byte, which ends the text, and 24 more bytes after it, "
-       "which random.csv leaves out; the simulator reads past a Ctrl-Z and so reads them."},
+       kCsvRewritten + "\x1A" + after,
+       "note: \"line.csv\" has a Ctrl-Z byte, which old editors end a text with, and 24 more "
+       "bytes after it; random.csv keeps them all, the Ctrl-Z too, since the simulator reads past "
+       "it."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -329,7 +338,8 @@ TEST(RoutePackEndToEnd, ARoutesTextIsQuotedWithoutControlsOrCutCharacters) {
       std::string(49, 'a') + "\xE6\x9D\xB1\xE6\x9D\xB1\r\n";
   pack_layout layout;
   write_file(layout.pack / "line.rw", route);
-  tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, {"line.rw"}, "2 1 1 1\n"));
+  // From the list, where such lines are noted; named, they would take the values.
+  tool_run run = run_tool(layout.pack, tool_with(tool::trackdice, {}, "1 2 1 1\n"));
   EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
   EXPECT_NE(run.errors.find(host_lines("does not begin exactly with Velocity:  Velocity=\\xC2"
                                        "\\x9B2J\r\n")),

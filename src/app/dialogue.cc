@@ -101,12 +101,14 @@ run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes
   route_files files = TRY(open_route_files(route.name, route.output_name));
   for (const std::string& note : left_file_notes(files.output_name)) write_line(notes, note);
   route_look look = TRY(look_at_route(files, route.format));
+  TRY(refuse_no_text(notes, route.name, look, request.route.has_value()));
   write_scripted_train_note(notes, route.name, look.survey);
   train_plan plan = TRY(plan_train(request, look.survey, in, out));
   questions_asked asked = TRY(questions_for(request, look.survey, route.name, notes));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random, asked));
   return rewrite_route(files,
-                       copier_for(route.format, route.name, files.output_name, values, plan, look),
+                       copier_for(route.format, route.name, files.output_name, values, plan, look,
+                                  request.route.has_value()),
                        out, notes);
 }
 

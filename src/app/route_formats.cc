@@ -44,14 +44,16 @@ result<std::unique_ptr<byte_source>> open_included(const std::string& from,
 struct copy_plan {
   run_summary summary;
   text_encoding encoding = text_encoding::bytes;
+  bool named = false;  // on the command line, or dropped: every key as read is the user's
 };
 
 result<copy_notes, copy_failure> copy_rw(byte_source& route, byte_sink& output,
                                          const copy_plan& plan) {
   const run_summary& summary = plan.summary;
   const route_survey& survey = summary.survey;
-  rw_copy_plan rw{summary.values, rw_train_addition(survey, summary.plan), survey.description_end,
-                  summary.moved.edits, rw_values_last(survey, summary.values)};
+  rw_copy_plan rw{
+      summary.values,      rw_train_addition(survey, summary.plan), survey.description_end,
+      summary.moved.edits, rw_values_last(survey, summary.values),  plan.named};
   route_findings found = TRY(rewrite_rw_route(route, plan.encoding, output, rw));
   return copy_notes([summary, found = std::move(found)](std::ostream& out) {
     write_rw_notes(out, summary, found);
@@ -114,13 +116,32 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
   return look;
 }
 
+run_step<> refuse_no_text(std::ostream& notes, const std::string& route_name,
+                          const route_look& look, bool named) {
+  const route_survey& survey = look.survey;
+  std::string why;
+  if (survey.empty) {
+    why = "it is empty";
+  } else if (survey.nul_byte && look.encoding == text_encoding::bytes) {
+    why = "it holds NUL bytes, which a route's text never does (is it a program or an image?)";
+  } else {
+    return {};
+  }
+  if (named)
+    return failure(shown_text(route_name) + ": " + why +
+                   ", so it is no route - nothing is written.");
+  write_line(notes, "note: " + quoted_name(route_name) + " looks like no route: " + why + ".");
+  return {};
+}
+
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,
-                        train_plan plan, const route_look& look) {
+                        train_plan plan, const route_look& look, bool named) {
   copy_plan decided{{route_name, output_name, entry_of(format).output_file,
                      route_command(route_name, host_shell()), values, plan, look.survey,
                      move_pretrain(look.survey, values.interval)},
-                    look.encoding};
+                    look.encoding,
+                    named};
   return [copy = entry_of(format).copy, decided](byte_source& route, byte_sink& output) {
     return copy(route, output, decided);
   };

@@ -10,6 +10,7 @@
 
 #include "app/route_files.h"
 #include "base/result.h"
+#include "console/run_end.h"
 #include "dice/traffic_parameters.h"
 #include "io/file_stream.h"
 #include "io/utf8_source.h"
@@ -38,9 +39,17 @@ struct route_look {
 result<route_look> look_at_route_file(route_format format, const std::string& route_name,
                                       byte_source& route);
 
+// Before the questions, for a file that is no text (empty, or with NUL bytes in a route of
+// bytes): named (on the command line, or dropped) it stops the run, saying why; from the
+// list, a note says so and the run goes on.
+run_step<> refuse_no_text(std::ostream& notes, const std::string& route_name,
+                          const route_look& look, bool named);
+
 // The copy of a route in its format with the values drawn, as the look and the plan decide.
+// named: the route was named (on the command line, or dropped), and every key of the train
+// ahead as the simulator reads it takes the values; from the list, the line rules apply.
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,
-                        train_plan plan, const route_look& look);
+                        train_plan plan, const route_look& look, bool named);
 
 }  // namespace trackdice

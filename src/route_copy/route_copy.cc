@@ -65,6 +65,7 @@ copy_output::copy_output(byte_sink& to)
     : sink_(to), buffer_(std::make_unique_for_overwrite<char[]>(kOutputBuffer)) {}
 
 result<> copy_output::put(std::string_view bytes) {
+  if (bytes.empty()) return {};  // an empty view may have no data, which memcpy may not take
   if (used_ + bytes.size() > kOutputBuffer) {
     TRY(flush());
     if (bytes.size() > kOutputBuffer) return sink_.write(bytes.data(), bytes.size());

@@ -46,13 +46,14 @@ class copy_rules {
   // Writes the line, or the piece of a long one, as the copy has it, without its line end.
   virtual result<> copy_line(const route_line& line, copy_output& out) = 0;
 
-  // The text has ended (or a Ctrl-Z ended it): what goes after its last line.
+  // The text has ended (or a Ctrl-Z that only ends it): what goes after its last line.
   virtual result<> finish(copy_output& out) = 0;
 };
 
 // Copies route, whose text is in encoding, to output in the same encoding through rules: a
-// UTF-8 mark stays in front, every line ends with CR LF, a Ctrl-Z ends the text and nothing
-// after it is copied. last_lines go after everything the rules write.
+// UTF-8 mark stays in front, every line ends with CR LF, a Ctrl-Z that only ends the text
+// ends it there and what follows it is dropped; one with text after it is copied with that
+// text (route_lines). last_lines go after everything the rules write.
 result<std::monostate, copy_failure> copy_route(byte_source& route, text_encoding encoding,
                                                 byte_sink& output, copy_rules& rules,
                                                 std::string_view last_lines = {});

@@ -79,7 +79,10 @@ TEST(CopyRoute, WritesWhatTheRulesMakeOfEveryLineThenTheLastLines) {
        "68\r\n"},
       {"the mark alone", "\xEF\xBB\xBF", "x\r\n", "\xEF\xBB\xBFx\r\n"},
       {"last lines", "v\r\n", "[Train]\r\n", "68\r\n[Train]\r\n"},
-      {"ctrl-z ends the text", "v\r\n\x1Av\r\n", "", "68\r\n"},
+      {"ctrl-z ends the text", "v\r\n\x1A \r\n\x1A", "", "68\r\n"},
+      {"text after a ctrl-z is copied with it", "v\r\n\x1Av\r\n", "",
+       "68\r\n\x1A"
+       "68\r\n"},
       {"ctrl-z inside a line", "av\x1A\r\n", "x\r\n", "a68\r\nx\r\n"},
       {"long", std::string(300000, 'a') + "v\n", "",
        std::string(kLineKept, 'a') + std::string(300000 - kLineKept, 'a') + "68\r\n"},
@@ -93,14 +96,26 @@ TEST(CopyRoute, WritesWhatTheRulesMakeOfEveryLineThenTheLastLines) {
   }
 }
 
-TEST(CopyRoute, GivesTheRulesEachLineAndReadsNothingPastACtrlZ) {
-  std::string route = "a\r\nb\rc\nd\x1A" + std::string(100000, 'b');
-  memory_source source(route, 3);
-  memory_sink sink;
-  speed_rules rules(kValues);
-  ASSERT_TRUE(copy_route(source, text_encoding::bytes, sink, rules).ok());
-  EXPECT_EQ(rules.numbers, (std::vector<std::uint64_t>{1, 2, 3, 4}));
-  EXPECT_LE(source.consumed(), 12u);
+// Past a Ctrl-Z that only ends the text, the rules are given nothing; past one with text
+// after it, they are given the rest.
+TEST(CopyRoute, GivesTheRulesEachLineAndNothingPastACtrlZThatEndsTheText) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::vector<std::uint64_t> numbers;
+  };
+  const std::vector<row> rows = {
+      {"blanks after it", "a\r\nb\rc\nd\x1A" + std::string(10000, ' ') + "\r\n", {1, 2, 3, 4}},
+      {"text after it", "a\r\nb\rc\nd\x1A\r\n" + std::string(100000, 'b'), {1, 2, 3, 4, 5, 5}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    memory_source source(r.route, 61);
+    memory_sink sink;
+    speed_rules rules(kValues);
+    ASSERT_TRUE(copy_route(source, text_encoding::bytes, sink, rules).ok());
+    EXPECT_EQ(rules.numbers, r.numbers);
+  }
 }
 
 TEST(CopyRoute, WritesAUtf16RouteBackInItsOwnEncoding) {

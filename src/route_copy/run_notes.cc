@@ -85,12 +85,13 @@ void write_shared_notes(std::ostream& out, const run_summary& plan) {
                         " file(s) that could not be read to their end; trackdice read them as far "
                         "as it could.");
   }
-  // The copy stops at a Ctrl-Z, as the line convention says, but the simulator reads on.
-  if (survey.tail.telling) {
-    write_line(out, "note: " + quoted + " has a Ctrl-Z byte, which ends the text, and " +
-                        std::to_string(survey.tail.left_out) + " more bytes after it, which " +
+  // The line convention ends a text at a Ctrl-Z, but the simulator reads on: text after one
+  // is kept.
+  if (survey.tail.read_on) {
+    write_line(out, "note: " + quoted + " has a Ctrl-Z byte, which old editors end a text with, " +
+                        "and " + std::to_string(survey.tail.after) + " more bytes after it; " +
                         shown_text(plan.output_name) +
-                        " leaves out; the simulator reads past a Ctrl-Z and so reads them.");
+                        " keeps them all, the Ctrl-Z too, since the simulator reads past it.");
   }
 }
 

@@ -51,6 +51,7 @@ result<bool> route_lines::fill() {
     }
   }
   end_ += got;
+  read_ += got;
   source_ended_ = got == 0;
   return got > 0;
 }
@@ -59,7 +60,8 @@ result<bool> route_lines::fill() {
 // there is none. Lines are short: two searches of one are cheaper than a look at each byte.
 std::size_t route_lines::line_end(std::size_t size) const {
   const char* p = buffer_.get() + begin_;
-  if (ctrl_z_at_ != kNone) size = std::min(size, ctrl_z_at_ - begin_);
+  // Past the first Ctrl-Z that the text goes on after, Ctrl-Z bytes are text.
+  if (ctrl_z_at_ != kNone && !read_on_) size = std::min(size, ctrl_z_at_ - begin_);
   std::size_t end = size;
   if (const void* lf = std::memchr(p, '\n', size)) {
     end = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
@@ -98,6 +100,12 @@ result<bool> route_lines::next(route_line& line) {
     }
     if (!found && held == 0 && !in_long_line_) return false;
     if (found && *stop == kCtrlZ) {
+      after_ctrl_z_ = read_ - (end_ - begin_) + size + 1;
+      if (TRY(text_goes_on(size))) {
+        read_on_ = true;
+        continue;
+      }
+      p = buffer_.get() + begin_;  // the look ahead may have moved it
       ctrl_z_ = true;
       begin_ += size + 1;
       if (size == 0 && !in_long_line_) return false;
@@ -118,17 +126,34 @@ result<bool> route_lines::next(route_line& line) {
   }
 }
 
+// Looks past the Ctrl-Z that lies ctrl_z bytes after begin_. There is always room to read
+// on, since the line before it is at most kLineKept bytes and what is looked at after it at
+// most kPadsLooked.
+result<bool> route_lines::text_goes_on(std::size_t ctrl_z) {
+  std::size_t looked = 0;  // bytes after the Ctrl-Z, all pads
+  for (;;) {
+    const char* after = buffer_.get() + begin_ + ctrl_z + 1;
+    const std::size_t held = end_ - begin_ - ctrl_z - 1;
+    for (; looked < held; ++looked) {
+      if (!only_pads(after[looked])) return true;
+    }
+    if (looked > kPadsLooked) return true;
+    if (source_ended_) return false;
+    TRY(fill());
+  }
+}
+
 result<ctrl_z_tail> route_lines::tail() {
   ctrl_z_tail tail;
-  if (!ctrl_z_) return tail;
-  tail.found = true;
-  for (;;) {
-    std::string_view rest(buffer_.get() + begin_, end_ - begin_);
-    tail.left_out += rest.size();
-    tail.telling = tail.telling || !std::all_of(rest.begin(), rest.end(), only_pads);
+  if (!ctrl_z_ && !read_on_) return tail;
+  while (!source_ended_) {
     begin_ = end_;
-    if (source_ended_ || !TRY(fill())) return tail;
+    TRY(fill());
   }
+  tail.found = true;
+  tail.after = read_ - after_ctrl_z_;
+  tail.read_on = read_on_;
+  return tail;
 }
 
 }  // namespace trackdice

@@ -1,7 +1,10 @@
 // The lines of an RW or CSV route as the simulator splits them: at CR LF, LF or a lone CR,
-// without the UTF-8 byte-order mark in front of the first, up to the first Ctrl-Z. The look
-// before the questions and the copy both read a route through this one splitter, so that a
-// line number, or a place in a line, means the same to each.
+// without the UTF-8 byte-order mark in front of the first. A Ctrl-Z that only ends the text
+// (nothing but blanks, line ends and Ctrl-Z bytes follow it) ends the lines there; where
+// text follows, the simulator reads past it, and so do the lines: the Ctrl-Z is a byte of
+// its line like any other. The look before the questions and the copy both read a route
+// through this one splitter, so that a line number, or a place in a line, means the same to
+// each.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +33,17 @@ struct route_line {
   bool complete = false;
 };
 
+// Blanks, line ends and Ctrl-Z bytes past this many after the first Ctrl-Z are read as text
+// too: whether any text follows them is not waited for, so that memory stays bounded.
+inline constexpr std::size_t kPadsLooked = 32 * 1024;
+
 // What follows the first Ctrl-Z, where a route has one.
 struct ctrl_z_tail {
-  bool found = false;          // the route has a Ctrl-Z
-  std::uint64_t left_out = 0;  // bytes after it
-  bool telling = false;        // something but blanks, line ends and Ctrl-Z bytes among them
+  bool found = false;       // the route has a Ctrl-Z
+  std::uint64_t after = 0;  // bytes after it
+  // The lines go on past it: something but blanks, line ends and Ctrl-Z bytes follows it,
+  // or more than kPadsLooked of them do.
+  bool read_on = false;
   bool operator==(const ctrl_z_tail&) const = default;
 };
 
@@ -56,30 +65,34 @@ class route_lines {
  public:
   explicit route_lines(byte_source& text);
 
-  // The next line or piece of one; false at the end of the text or at a Ctrl-Z. What it
-  // refers to stays until the next call.
+  // The next line or piece of one; false at the end of the text or at a Ctrl-Z that ends
+  // it. What it refers to stays until the next call.
   result<bool> next(route_line& line);
 
   // Whether the text began with a UTF-8 byte-order mark, once a line has been read.
   bool marked() const { return marked_; }
 
   // Once next has returned false: reads on to the end of the data, and tells what followed
-  // a Ctrl-Z.
+  // the first Ctrl-Z.
   result<ctrl_z_tail> tail();
 
  private:
   result<bool> fill();
   std::size_t line_end(std::size_t size) const;
+  result<bool> text_goes_on(std::size_t ctrl_z);
 
   byte_source& source_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // the next byte not handed out
-  std::size_t end_ = 0;    // past the bytes read
+  std::size_t begin_ = 0;                                 // the next byte not handed out
+  std::size_t end_ = 0;                                   // past the bytes read
   std::size_t ctrl_z_at_ = static_cast<std::size_t>(-1);  // the first Ctrl-Z read, if any
   bool source_ended_ = false;
   bool started_ = false;
   bool marked_ = false;
-  bool ctrl_z_ = false;
+  bool ctrl_z_ = false;             // the lines ended at a Ctrl-Z
+  bool read_on_ = false;            // past the first Ctrl-Z, which is text
+  std::uint64_t read_ = 0;          // bytes read from the source
+  std::uint64_t after_ctrl_z_ = 0;  // where the byte after the first Ctrl-Z is in them
   bool in_long_line_ = false;
   std::uint64_t number_ = 0;
 };

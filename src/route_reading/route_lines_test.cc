@@ -68,29 +68,46 @@ TEST(RouteLines, SplitsAsTheSimulatorDoes) {
   }
 }
 
-TEST(RouteLines, EndAtTheFirstCtrlZAndTellWhatFollows) {
+// A Ctrl-Z that only ends the text ends the lines; one with text after it is a byte of its
+// line, as the simulator reads it, and the lines go on.
+TEST(RouteLines, EndAtACtrlZThatEndsTheTextAndReadOnPastOthers) {
   struct row {
     const char* name;
     std::string text;
     std::vector<std::string> lines;
     ctrl_z_tail tail;
   };
+  const std::string pads(kPadsLooked, ' ');
+  const std::string many_pads(kPadsLooked + 1, ' ');
   const std::vector<row> rows = {
-      {"in a line", "a\r\nb\x1A\r\nc", {"a|", "b|"}, {true, 3, true}},
+      {"in a line", "a\r\nb\x1A\r\nc", {"a|", "b\x1A|", "c|"}, {true, 3, true}},
       {"at a line's start", "a\r\n\x1A", {"a|"}, {true, 0, false}},
       {"padding after it", "a\x1A \t\r\n\x1A\x1A", {"a|"}, {true, 6, false}},
-      {"a NUL after it", std::string("a\x1A\0", 3), {"a|"}, {true, 1, true}},
-      {"far after it", "a\x1A" + std::string(200000, ' ') + "x", {"a|"}, {true, 200001, true}},
+      {"a NUL after it",
+       std::string("a\x1A\0", 3),
+       {std::string("a\x1A\0", 3) + "|"},
+       {true, 1, true}},
+      {"text after padding", "a\x1A\r\n \x1A\r\nb", {"a\x1A|", " \x1A|", "b|"}, {true, 7, true}},
+      {"a second Ctrl-Z after text", "a\x1A\r\nb\x1A", {"a\x1A|", "b\x1A|"}, {true, 4, true}},
+      {"as much padding as is looked at", "a\x1A" + pads, {"a|"}, {true, kPadsLooked, false}},
+      {"more padding than is looked at",
+       "a\x1A" + many_pads,
+       {"a\x1A" + many_pads + "|"},
+       {true, kPadsLooked + 1, true}},
+      {"far after it",
+       "a\x1A" + std::string(70000, ' ') + "x",
+       {"a\x1A" + std::string(kLineKept - 2, ' '),
+        "+" + std::string(70000 - kLineKept + 2, ' ') + "x|"},
+       {true, 70001, true}},
   };
-  for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
     for (const row& r : rows) {
+      if (r.text.size() > 1000 && chunk == 1) continue;  // long texts in tiny reads are slow
       SCOPED_TRACE(std::string(r.name) + ", reads of " + std::to_string(chunk));
       bool marked = false;
       ctrl_z_tail tail;
       EXPECT_EQ(lines_of(r.text, chunk, marked, tail), r.lines);
-      EXPECT_EQ(tail.found, r.tail.found);
-      EXPECT_EQ(tail.left_out, r.tail.left_out);
-      EXPECT_EQ(tail.telling, r.tail.telling);
+      EXPECT_EQ(tail, r.tail);
     }
   }
 }

@@ -410,7 +410,10 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
   std::vector<line_expression> expressions;
   const bool rw = all.syntax == route_syntax::rw;
   route_line line;
+  bool any_line = false;
   while (TRY(lines.next(line))) {
+    any_line = true;
+    if (file.top && line.text.find('\0') != std::string_view::npos) all.survey.nul_byte = true;
     if (line.continued) continue;
     if (rw) {
       rw_sections::line_kind kind = sections.take(line.text);
@@ -430,7 +433,10 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
       take_expression(all, file, expression.text, line.number, expression.column);
     }
   }
-  if (file.top) all.survey.tail = TRY(lines.tail());
+  if (file.top) {
+    all.survey.tail = TRY(lines.tail());
+    all.survey.empty = !any_line;
+  }
   return {};
 }
 

@@ -68,11 +68,16 @@ struct route_survey {
   bool includes_left_unread = false;          // past kIncludeDepth or kIncludesRead
   std::size_t includes_cut_short = 0;         // failed midway: read as far as they go
   ctrl_z_tail tail;                           // what follows a Ctrl-Z in the route's own text
+  // The route's own text has no line (the file is empty, or holds a mark or Ctrl-Z alone),
+  // or a NUL byte, which a text in bytes never holds: it may be a program or an image.
+  bool empty = false;
+  bool nul_byte = false;
   bool operator==(const route_survey&) const = default;
 };
 
-// Reads route (the route's text, named route_name) to its end or a Ctrl-Z, and past that
-// for what follows it. Memory stays bounded: a line is looked at only as far as kLineKept.
+// Reads route (the route's text, named route_name) to its end or a Ctrl-Z that ends it, and
+// past that for what follows it. Memory stays bounded: a line is looked at only as far as
+// kLineKept.
 result<route_survey> survey_route(byte_source& route, const std::string& route_name,
                                   route_syntax syntax, const include_opener& open_include);
 

@@ -61,7 +61,14 @@ TEST(RouteSurvey, FindsTheTrainAheadWhereTheSimulatorReadsIt) {
       {"csv whole names", "Route.RunInterval $Rnd(30;60)\r\nTrain.Velocity 40\r\n", csv, true, true,
        1, 0},
       {"csv comment", ";Train.Interval 9\r\nWith Train,;.Interval 9\r\n", csv, false, false, 0, 0},
-      {"csv after a Ctrl-Z", "Train.Velocity 1\x1ATrain.Interval 9\r\n", csv, false, true, 0, 0},
+      {"rw keys in any case with blanks around =", "[Train]\r\nvelocity = 65\r\nINTERVAL=240\r\n",
+       rw, true, true, 1, 0},
+      {"csv a Ctrl-Z inside a line", "Train.Velocity 1\x1ATrain.Interval 9\r\n", csv, false, true,
+       0, 0},
+      {"csv after a Ctrl-Z with text after it", "Train.Velocity 1\x1A\r\nTrain.Interval 9\r\n", csv,
+       true, true, 1, 0},
+      {"csv after a Ctrl-Z that ends the text", "Train.Velocity 1\r\n\x1A \r\n", csv, false, true,
+       0, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -70,6 +77,35 @@ TEST(RouteSurvey, FindsTheTrainAheadWhereTheSimulatorReadsIt) {
     EXPECT_EQ(survey.speed, r.speed);
     EXPECT_EQ(survey.trains_ahead, r.ahead);
     EXPECT_EQ(survey.trains_behind, r.behind);
+  }
+}
+
+// A file with no line, or a NUL byte in the route's own text, is no route's text.
+TEST(RouteSurvey, FindsAFileThatIsNoText) {
+  struct row {
+    const char* name;
+    std::string route;
+    bool empty;
+    bool nul_byte;
+  };
+  const std::vector<row> rows = {
+      {"nothing", "", true, false},
+      {"the mark alone", "\xEF\xBB\xBF", true, false},
+      {"a Ctrl-Z alone", "\x1A\r\n", true, false},
+      {"a line end", "\r\n", false, false},
+      {"a route", "[Train]\r\nInterval=90\r\n", false, false},
+      {"a program", std::string("MZ\x90\0\x03\0\0\0\x04\0", 10), false, true},
+      {"a NUL in a long line", std::string(70000, 'x') + '\0', false, true},
+      {"a NUL after a Ctrl-Z", std::string("a\x1A\r\n\0", 5), false, true},
+      {"a NUL in a file taken in", "$Include(nul.rw)\r\n", false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    included_files files;
+    files.files = {{"nul.rw", std::string("\0\0", 2)}};
+    route_survey survey = survey_of(r.route, route_syntax::rw, files);
+    EXPECT_EQ(survey.empty, r.empty);
+    EXPECT_EQ(survey.nul_byte, r.nul_byte);
   }
 }
 

@@ -13,6 +13,7 @@ namespace trackdice {
 namespace {
 
 constexpr std::size_t kAcceleration = static_cast<std::size_t>(train_key::acceleration);
+constexpr std::size_t kInterval = static_cast<std::size_t>(train_key::interval);
 
 // The route's gravity, which the simulator reads in [Route] in any case; it begins with the
 // Acceleration key, and a line that begins with it keeps the route's gravity.
@@ -70,6 +71,7 @@ class rw_rules final : public copy_rules {
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
       replacements_[k] = std::string(kKeys[k]) + "=" + texts[k];
     }
+    run_interval_ = "RunInterval=" + texts[kInterval];
     if (plan.addition.make_section) addition_ = "[Train]" + std::string(kLineEnd);
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
       if (plan.addition.keys[k]) addition_ += replacements_[k] + std::string(kLineEnd);
@@ -90,7 +92,8 @@ class rw_rules final : public copy_rules {
     const bool commands = kind == rw_sections::line_kind::commands;
     if (kind == rw_sections::line_kind::section) {
       in_route_ = sections_.name() == "route";
-      watching_ = in_route_ || sections_.name() == "train";
+      in_train_ = sections_.name() == "train";
+      watching_ = in_route_ || in_train_;
     }
     // A line whose times the plan moves holds the scripted train's timetable: it stays.
     const std::span<const line_edit> edits = edits_of(line.number);
@@ -108,6 +111,13 @@ class rw_rules final : public copy_rules {
     // line; RunInterval in [Route].
     if (watching_) {
       std::optional<std::size_t> word = word_before_equals(line.text, commands && in_route_);
+      // Named, the train ahead takes the values wherever the simulator reads its keys.
+      if (word && plan_.keys_as_read && commands && !kept && (in_train_ || word == kRunInterval)) {
+        const bool run_interval = word == kRunInterval;
+        findings_.replaced[run_interval ? kInterval : *word] = true;
+        dropping_ = !line.complete;
+        return out.put(run_interval ? run_interval_ : replacements_[*word]);
+      }
       if (word == kRunInterval) {
         findings_.run_interval = true;
       } else if (word) {
@@ -140,9 +150,11 @@ class rw_rules final : public copy_rules {
 
   const rw_copy_plan& plan_;
   std::array<std::string, kKeys.size()> replacements_;
-  std::string addition_;  // still to be written
+  std::string run_interval_;  // [Route] RunInterval, as a named route's is written
+  std::string addition_;      // still to be written
   rw_sections sections_;
   bool in_route_ = false;  // in [Route]
+  bool in_train_ = false;  // in [Train]
   bool watching_ = true;   // in [Train] or [Route], or before any section
   bool dropping_ = false;  // the line was replaced: its further pieces go
   std::size_t next_edit_ = 0;

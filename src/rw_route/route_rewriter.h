@@ -1,7 +1,7 @@
 // The RW copy: every line that begins with Velocity, Acceleration or Interval carries the
 // drawn value instead, but the route's gravity ([Route] AccelerationDueToGravity); and,
-// where the plan says, the keys of a train ahead written in and the scripted train's times
-// moved.
+// where the plan says, every key of the train ahead as the simulator reads it, the keys of a
+// train ahead written in and the scripted train's times moved.
 #pragma once
 
 #include <array>
@@ -66,6 +66,11 @@ struct rw_copy_plan {
   std::uint64_t description_end = 0;
   std::vector<line_edit> edits;  // the scripted train's times moved, in line order
   std::string last_lines;        // written after everything
+  // Every key of [Train] that the simulator reads, in any case and with blanks around "=",
+  // carries the drawn value too, not only the lines that begin exactly with one (which are
+  // noted as left unchanged otherwise), and so does RunInterval in [Route]: the route was
+  // named by the user.
+  bool keys_as_read = false;
 };
 
 // The keys an RW route is given where the look found their place: a whole train ahead, or

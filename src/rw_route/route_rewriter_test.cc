@@ -30,11 +30,13 @@ const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kWhole};
 result<route_findings, copy_failure> rewrite_stream(const std::string& route, memory_sink& sink,
                                                     const traffic_parameters& values,
                                                     std::size_t block_size,
-                                                    const train_addition& addition = {}) {
+                                                    const train_addition& addition = {},
+                                                    bool keys_as_read = false) {
   memory_source source(route, block_size);
   rw_copy_plan plan;
   plan.values = values;
   plan.addition = addition;
+  plan.keys_as_read = keys_as_read;
   return rewrite_rw_route(source, text_encoding::bytes, sink, plan);
 }
 
@@ -119,23 +121,31 @@ TEST(RewriteStream, AppliesTheLineRulesAtEveryBlockSize) {
       {"key line with a lone cr inside", "Velocity\r=1\r\n", "Velocity=68\r\n=1\r\n"},
       {"blank lines", "\n\r\n\n", "\r\n\r\n\r\n"},
       {"nul inside a line", "a\0b\r\nVelocity=\0\r\n"s, "a\0b\r\nVelocity=68\r\n"s},
-      {"ctrl-z ends the route",
+      // Text after a Ctrl-Z is read on, the Ctrl-Z a byte of its line; one that only ends
+      // the route ends it.
+      {"text after a ctrl-z is copied",
        "a\r\n\x1A"
        "Velocity=1\r\n",
-       "a\r\n"},
-      {"ctrl-z ends a line",
+       "a\r\n\x1A"
+       "Velocity=1\r\n"},
+      {"ctrl-z inside a line",
        "a\x1A"
        "b\r\n",
-       "a\r\n"},
+       "a\x1A"
+       "b\r\n"},
       {"ctrl-z inside a key",
        "Velo\x1A"
        "city\r\n",
-       "Velo\r\n"},
+       "Velo\x1A"
+       "city\r\n"},
+      {"key lines after a ctrl-z", "a\x1A\nInterval=1\n", "a\x1A\r\nInterval=272\r\n"},
       {"ctrl-z after a key", "Interval\x1A", "Interval=272\r\n"},
       {"ctrl-z first",
        "\x1A"
        "a\r\n",
-       ""},
+       "\x1A"
+       "a\r\n"},
+      {"ctrl-z then blanks and line ends ends the route", "a\r\n\x1A \r\n\t\x1A\n", "a\r\n"},
       {"key then non-key letter then lf", "Vel\n", "Vel\r\n"},
       {"shift-jis bytes", "; \x83\x65\x83\x58\x83\x67\r\n", "; \x83\x65\x83\x58\x83\x67\r\n"},
   };
@@ -159,9 +169,9 @@ TEST(RewriteStream, CopiesALongLineAcrossManyBlocks) {
 }
 
 // The route's lines as plainly as it can be done: the whole route in memory, cut at a
-// Ctrl-Z, split at each CR LF, LF or CR.
+// Ctrl-Z that only ends it, split at each CR LF, LF or CR.
 std::vector<std::string> plain_lines(const std::string& route) {
-  std::string text = route.substr(0, route.find('\x1A'));
+  std::string text = text_read(route);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -222,7 +232,9 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
                                            "accel",
                                            "\t",
                                            "=",
-                                           "i"};
+                                           "i",
+                                           "[Train]\r\n",
+                                           "[railway]\n"};
   std::mt19937 random(12345);
   for (int trial = 0; trial < 3000; ++trial) {
     std::string route;
@@ -232,13 +244,17 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
     for (std::size_t i = 0; i < count; ++i) route += pieces[random() % pieces.size()];
     std::size_t block_size = small ? 1 + random() % 9 : 1 + random() % 700;
     SCOPED_TRACE(testing::PrintToString(route) + " in blocks of " + std::to_string(block_size));
-    memory_sink sink;
-    result<route_findings, copy_failure> copied = rewrite_stream(route, sink, kValues, block_size);
-    ASSERT_TRUE(copied.ok());
-    rw_oracle_result plain = rewrite_rw_plainly(route);
-    ASSERT_EQ(sink.text(), plain.written);
-    expect_same_findings(*copied, plain_findings(plain));
-    if (HasFailure()) return;
+    for (bool keys_as_read : {false, true}) {
+      SCOPED_TRACE(keys_as_read ? "every key as read" : "the line rules");
+      memory_sink sink;
+      result<route_findings, copy_failure> copied =
+          rewrite_stream(route, sink, kValues, block_size, {}, keys_as_read);
+      ASSERT_TRUE(copied.ok());
+      rw_oracle_result plain = rewrite_rw_plainly(route, {}, keys_as_read);
+      ASSERT_EQ(sink.text(), plain.written);
+      expect_same_findings(*copied, plain_findings(plain));
+      if (HasFailure()) return;
+    }
   }
 }
 
@@ -271,7 +287,12 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
        {false, false, true},
        {{{1, ""}, 2}, {{2, ""}, 2}, {{3, ""}, 2}, {{4, ""}, 2}, {{6, ""}, 2}},
        6},
-      {"after a ctrl-z nothing counts", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
+      {"a ctrl-z in front of a key hides it", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
+      {"after a ctrl-z with text after it, keys count",
+       "a\x1A\ninterval=1\n",
+       {false, false, false},
+       {{{2, ""}, 2}},
+       1},
       // The simulator reads the train ahead's keys in [Train] only: look-alikes elsewhere
       // are no news, but the line rules apply everywhere, and a section line indented or
       // not is still found.
@@ -299,6 +320,94 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
       expected.lookalikes = r.lookalikes;
       expected.lookalike_count = r.lookalike_count;
       expect_same_findings(*copied, expected);
+    }
+  }
+}
+
+// Named by the user, a route's [Train] keys take the drawn values wherever the simulator
+// reads them; from the list, only the lines that begin exactly with a key do, and the others
+// are noted.
+TEST(RewriteStream, GivesEveryTrainKeyAsReadTheValueWhenAsked) {
+  struct row {
+    const char* name;
+    std::string route;
+    std::string named;                 // written with keys_as_read; the list's copy leaves the keys
+    std::string from_list;             // empty: the route as it is, with CR LF
+    std::array<bool, 3> replaced;      // with keys_as_read
+    std::vector<std::uint64_t> noted;  // lines noted as left unchanged, from the list
+  };
+  const std::vector<row> rows = {
+      {"another case and blanks around =",
+       "[Train]\r\nvelocity = 65\r\nINTERVAL=240\r\n",
+       "[Train]\r\nVelocity=68\r\nInterval=272\r\n",
+       "",
+       {true, false, true},
+       {2, 3}},
+      {"blanks before the key and tabs",
+       "[train]\n\tAcceleration\t= 0.5\n  interval=90,-60 ; two\n",
+       "[train]\r\nAcceleration=1.1\r\nInterval=272\r\n",
+       "",
+       {false, true, true},
+       {2, 3}},
+      {"a long line",
+       "[Train]\r\nvelocity=" + std::string(70000, '6') + "\r\nx\r\n",
+       "[Train]\r\nVelocity=68\r\nx\r\n",
+       "",
+       {true, false, false},
+       {2}},
+      {"exact lines as ever",
+       "[Train]\r\nVelocity=1\r\n[Railway]\r\nInterval=2\r\n",
+       "[Train]\r\nVelocity=68\r\n[Railway]\r\nInterval=272\r\n",
+       "[Train]\r\nVelocity=68\r\n[Railway]\r\nInterval=272\r\n",
+       {true, false, true},
+       {}},
+      {"RunInterval in [Route], which the simulator reads as the interval",
+       "[Route]\r\n runinterval = 300 ; a comment\r\n[Train]\r\n",
+       "[Route]\r\nRunInterval=272\r\n[Train]\r\n",
+       "",
+       {false, false, true},
+       {}},
+      {"outside [Train]: noted, not read as the train ahead's",
+       "[Route]\r\ninterval=200\r\n[Railway]\r\nvelocity=1\r\n",
+       "[Route]\r\ninterval=200\r\n[Railway]\r\nvelocity=1\r\n",
+       "",
+       {false, false, false},
+       {2}},
+      {"in the description",
+       "interval = 9\r\n[Train]\r\n",
+       "interval = 9\r\n[Train]\r\n",
+       "",
+       {false, false, false},
+       {1}},
+      {"not a key",
+       "[Train]\r\nintervals=3\r\nvelocity 60\r\n",
+       "[Train]\r\nintervals=3\r\nvelocity 60\r\n",
+       "",
+       {false, false, false},
+       {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string from_list = r.from_list;
+    if (from_list.empty()) {
+      for (const std::string& line : plain_lines(r.route)) from_list += line + "\r\n";
+    }
+    for (std::size_t block_size : {std::size_t{7}, kWhole}) {
+      SCOPED_TRACE(block_size);
+      memory_sink named_sink;
+      result<route_findings, copy_failure> named =
+          rewrite_stream(r.route, named_sink, kValues, block_size, {}, true);
+      ASSERT_TRUE(named.ok());
+      EXPECT_EQ(named_sink.text(), r.named);
+      EXPECT_EQ(named->replaced, r.replaced);
+      memory_sink list_sink;
+      result<route_findings, copy_failure> listed =
+          rewrite_stream(r.route, list_sink, kValues, block_size);
+      ASSERT_TRUE(listed.ok());
+      EXPECT_EQ(list_sink.text(), from_list);
+      std::vector<std::uint64_t> noted;
+      for (const lookalike_line& line : listed->lookalikes) noted.push_back(line.line.number);
+      EXPECT_EQ(noted, r.noted);
     }
   }
 }
@@ -512,10 +621,16 @@ TEST(RwTrainAddition, WritesATrainAheadWhereTheLookBeforeTheQuestionsFoundItsPla
        "\xEF\xBB\xBF[Train]\r\nx\r\n" + keys + "[Railway]\r\n", all, false},
       {"no section line at all", "just text\n", "just text\r\n" + train, all, true},
       {"an empty route", "", train, all, true},
-      {"the text ends at a ctrl-z",
+      {"the text ends at a ctrl-z", "[Train]\r\nx\x1A\r\n", "[Train]\r\nx\r\n" + keys, all, false},
+      {"text after a ctrl-z is read on", "[Train]\r\nx\x1A\r\n[Railway]\r\n",
+       "[Train]\r\nx\x1A\r\n" + keys + "[Railway]\r\n", all, false},
+      {"a ctrl-z inside a section line",
        "[Train]\r\nx\x1A"
        "[Railway]\r\n",
-       "[Train]\r\nx\r\n" + keys, all, false},
+       "[Train]\r\nx\x1A"
+       "[Railway]\r\n" +
+           keys,
+       all, false},
       {"a velocity: the others are added",
        "[Train]\r\nVelocity=40\r\n[Railway]\r\n",
        "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n[Railway]\r\n",
@@ -607,7 +722,7 @@ TEST(RewriteRwRoute, WritesATrainAheadAtItsPlaceInTheText) {
   // In front of "[Railway]", the fourth line of the decoded text.
   const std::string route =
       utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
-  rw_copy_plan plan{kValues, {{true, true, true}, false, 4}, 0, {}, {}};
+  rw_copy_plan plan{kValues, {{true, true, true}, false, 4}, 0, {}, {}, false};
   memory_source again(route);
   memory_sink sink;
   result<route_findings, copy_failure> copied =

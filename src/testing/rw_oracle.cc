@@ -55,7 +55,18 @@ bool is_gravity(const std::string& line) {
 
 }  // namespace
 
-rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_addition& addition) {
+// The text up to the first Ctrl-Z, where no more than 32 KiB of blanks, line ends and
+// Ctrl-Z bytes follow it; else all of it, the Ctrl-Z bytes as text.
+std::string text_read(const std::string& route) {
+  std::size_t ctrl_z = route.find('\x1A');
+  if (ctrl_z == std::string::npos) return route;
+  std::string after = route.substr(ctrl_z + 1);
+  bool pads = after.find_first_not_of(" \t\r\n\x1A") == std::string::npos;
+  return pads && after.size() <= 32 * 1024 ? route.substr(0, ctrl_z) : route;
+}
+
+rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_addition& addition,
+                                    bool keys_as_read) {
   rw_oracle_result r;
   std::string added;
   if (addition.keys != std::array<bool, 3>{}) {
@@ -64,7 +75,7 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       if (addition.keys[k]) added += std::string(kKeyLines[k]) + "\r\n";
     }
   }
-  std::string text = route.substr(0, route.find('\x1A'));
+  std::string text = text_read(route);
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
     r.written = "\xEF\xBB\xBF";
     text = text.substr(3);
@@ -75,8 +86,8 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
   bool in_first_train = false;
   std::uint64_t first_section = 0;
   std::uint64_t train_end = 0;
-  // The lines as plainly as the simulator splits them: cut at a Ctrl-Z, the mark left
-  // out, split at each CR LF, LF or CR.
+  // The lines as plainly as the simulator splits them: the mark left out, split at each
+  // CR LF, LF or CR.
   std::uint64_t number = 0;
   for (std::size_t offset = 0, next = 0; offset < text.size(); offset = next) {
     std::size_t end = text.find_first_of("\r\n", offset);
@@ -90,10 +101,18 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       r.written += added;
       added.clear();
     }
-    // A ";" before any "=" starts a comment.
+    // A ";" before any "=" starts a comment, where as many "(" as ")" come before either.
     const std::string& read = line;
-    std::size_t semicolon = read.find(';');
-    std::string cut = semicolon < read.find('=') ? read.substr(0, semicolon) : read;
+    std::string cut = read;
+    int level = 0;
+    for (std::size_t j = 0; j < read.size(); ++j) {
+      level += read[j] == '(' ? 1 : read[j] == ')' ? -1 : 0;
+      if (level == 0 && read[j] == '=') break;
+      if (level == 0 && read[j] == ';') {
+        cut = read.substr(0, j);
+        break;
+      }
+    }
     if (description && ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) ||
                         read.rfind("$", 0) == 0)) {
       description = false;
@@ -110,15 +129,25 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       section = name;
     }
     bool in_route = !description && section == "route";
+    std::string written = line;
     if (in_route && !begins_with_a_key(line) && reads_as(read, "runinterval")) {
-      r.run_interval = true;
+      if (keys_as_read) {
+        written = "RunInterval=272";
+        r.replaced[2] = true;
+      } else {
+        r.run_interval = true;
+      }
     }
     // Look-alikes count where the simulator reads the train ahead's keys.
     bool watched = !section_seen || section == "train" || section == "route";
     if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
-      r.lookalikes.emplace_back(number, key);
+      if (keys_as_read && !description && section == "train") {
+        written = kKeyLines[key];
+        r.replaced[key] = true;
+      } else {
+        r.lookalikes.emplace_back(number, key);
+      }
     }
-    std::string written = line;
     for (std::size_t k = 0; k < 3; ++k) {
       if (line.rfind(kKeyNames[k], 0) != 0) continue;
       if (k == 1 && in_route && is_gravity(line)) {

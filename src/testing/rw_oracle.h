@@ -1,6 +1,7 @@
 // An RW route rewritten as plainly as it can be put, for the tests and the fuzz target to
-// check the streaming copy against: the whole route in memory, read line by line, the
-// sections as the simulator reads them, with the values 68 km/h, 1.1 and 272 s drawn.
+// check the streaming copy against: the whole route in memory, cut at a Ctrl-Z that only
+// ends it, read line by line, the sections as the simulator reads them, with the values
+// 68 km/h, 1.1 and 272 s drawn.
 #pragma once
 
 #include <array>
@@ -31,7 +32,14 @@ struct rw_oracle_result {
   std::uint64_t train_keys_before = 0;  // where the keys of a train ahead would go
 };
 
+// A route's text as its lines are read: up to the first Ctrl-Z where no more than 32 KiB of
+// blanks, line ends and Ctrl-Z bytes follow it; else all of it, the Ctrl-Z bytes as text.
+std::string text_read(const std::string& route);
+
+// keys_as_read: every [Train] key the simulator reads takes the value, not only the lines
+// that begin exactly with one, and so does RunInterval in [Route].
 rw_oracle_result rewrite_rw_plainly(const std::string& route,
-                                    const rw_oracle_addition& addition = {});
+                                    const rw_oracle_addition& addition = {},
+                                    bool keys_as_read = false);
 
 }  // namespace trackdice
