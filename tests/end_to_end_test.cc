@@ -465,7 +465,9 @@ TEST(EndToEnd, AFailedWriteToStandardOutputIsAFailure) {
   };
   const std::vector<row> rows = {
       {"trackdice", tool::trackdice, "1 1 1 1\n",
-       seed_note(5) + "trackdice: standard output: No space left on device\r\n", "random.rw"},
+       drawn_note("random.rw", 70, 10, 234) + seed_note(5) +
+           "trackdice: standard output: No space left on device\r\n",
+       "random.rw"},
       {"routescan", tool::routescan, "", "routescan: standard output: No space left on device\r\n",
        "filelist.txt"},
   };
@@ -506,7 +508,7 @@ TEST(EndToEnd, AClosedPipeEndsQuietly) {
        tool::trackdice,
        {"--seed", "5"},
        "1 1 1 1\n",
-       seed_note(5),
+       drawn_note("random.rw", 70, 10, 234) + seed_note(5),
        "random.rw"},
       {"routescan", tool::routescan, {}, "", "", "filelist.txt"},
   };
@@ -590,7 +592,7 @@ TEST(EndToEnd, AUtf16RouteComesBackInItsOwnEncoding) {
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text(kMenu) + kRoutePrompt + kQuestions + kCompletion);
-    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1)));
+    EXPECT_EQ(run.errors, host_lines(kSeedOneRwDrawn + notes + seed_note(1)));
     EXPECT_EQ(read_file(dir.path / "random.rw"),
               utf16_text(comment + widened(south_rewritten({68, 11, 272})), little));
     EXPECT_EQ(read_file(dir.path / "south.rw"), route);
@@ -765,7 +767,7 @@ TEST(EndToEnd, TheListOffersCsvRoutesAndWritesRandomCsvForThem) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output,
               menu_text(menu) + kRoutePrompt + kQuestions + completion_for(r.output_file));
-    EXPECT_EQ(run.errors, host_lines(seed_note(1)));
+    EXPECT_EQ(run.errors, host_lines(drawn_note(r.output_file, 68, 11, 272) + seed_note(1)));
     EXPECT_EQ(read_file(dir.path / r.output_file), r.rewritten);
     const bool csv = r.output_file == "random.csv";
     EXPECT_EQ(read_file(dir.path / (csv ? "random.rw" : "random.csv")),

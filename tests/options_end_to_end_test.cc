@@ -1,6 +1,8 @@
 // The command lines of the real executables, and the notes after a run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -152,7 +154,7 @@ TEST(OptionsEndToEnd, ASeedRepeatsARunByteForByte) {
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
-    EXPECT_EQ(run.errors, host_lines(seed_note(1)));
+    EXPECT_EQ(run.errors, host_lines(kSeedOneRwDrawn + seed_note(1)));
     EXPECT_EQ(read_file(dir.path / "random.rw"),
               "[Train]\r\nVelocity=68\r\nAcceleration=1.1\r\nInterval=272\r\n");
   }
@@ -213,8 +215,16 @@ TEST(OptionsEndToEnd, TheToldSeedRepeatsAClockSeededRun) {
   ASSERT_EQ(first.exit_status, 0);
   std::optional<std::uint32_t> seed = told_seed(first.errors);
   ASSERT_TRUE(seed) << first.errors;
-  EXPECT_EQ(first.errors, host_lines(seed_note(*seed)));
   const std::string drawn = read_file(dir.path / "random.rw");
+  // The note on the values tells what random.rw holds.
+  int speed = 0, whole = 0, tenth = 0, lead = 0;
+  ASSERT_EQ(
+      std::sscanf(drawn.c_str(), "[Train]\r\nVelocity=%d\r\nAcceleration=%d.%d\r\nInterval=%d",
+                  &speed, &whole, &tenth, &lead),
+      4)
+      << drawn;
+  EXPECT_EQ(first.errors, host_lines(drawn_note("random.rw", speed, 10 * whole + tenth, lead) +
+                                     seed_note(*seed)));
 
   write_file(dir.path / "random.rw", "an earlier random.rw\r\n");
   options.arguments = {"--seed", std::to_string(*seed)};
@@ -255,7 +265,9 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
     const char* name;
     std::string route;
     std::string notes;
+    std::string drawn;  // the note on the values written, first of all
   };
+  const std::string all_drawn = kSeedOneRwDrawn;
   // A route whose [Train] section sets no interval, or that has none, runs no train ahead.
   const std::string none_runs =
       "note: \"line.rw\" runs no train ahead, so none of your answers takes effect in "
@@ -265,12 +277,15 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
       "interval=1\r\n interval=2\r\nINTERVAL =3\r\n\tinterval\t=4\r\ninterval=5\r\n"
       "interval = 6\r\n";
   const std::vector<row> rows = {
-      {"all three keys exact", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\nInterval=3\r\n", ""},
-      {"no interval", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\n", none_runs},
-      {"no key at all", "[Railway]\r\n0,Rail(1)\r\n", none_runs},
+      {"all three keys exact", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\nInterval=3\r\n", "",
+       all_drawn},
+      // No train ahead runs: no values to tell.
+      {"no interval", "[Train]\r\nVelocity=1\r\nAcceleration=2\r\n", none_runs, ""},
+      {"no key at all", "[Railway]\r\n0,Rail(1)\r\n", none_runs, ""},
       {"no speed", "[Train]\r\nInterval=1\r\nAcceleration=2\r\n",
        "note: \"line.rw\" has no line beginning with Velocity, so the train type you chose "
-       "changes nothing in random.rw.\r\n"},
+       "changes nothing in random.rw.\r\n",
+       drawn_note("random.rw", 0, 11, 272)},
       {"keys in another case and after blanks",
        "[Train]\r\n interval = 120\r\nVelocity=60\r\nACCELERATION=2\r\nInterval=9\r\n",
        "note: \"line.rw\" has no line beginning with Acceleration, so the acceleration you "
@@ -278,7 +293,8 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
        "note: \"line.rw\" line 2 was left unchanged, since it does not begin exactly with "
        "Interval:  interval = 120\r\n"
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Acceleration: ACCELERATION=2\r\n"},
+       "Acceleration: ACCELERATION=2\r\n",
+       drawn_note("random.rw", 68, 0, 272)},
       {"more than five",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\n" + six_lookalikes + six_lookalikes,
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
@@ -291,16 +307,19 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
        "Interval: \tinterval\t=4\r\n"
        "note: \"line.rw\" line 8 was left unchanged, since it does not begin exactly with "
        "Interval: interval=5\r\n"
-       "note: 7 more such lines were left unchanged.\r\n"},
+       "note: 7 more such lines were left unchanged.\r\n",
+       all_drawn},
       {"a long line cut short",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=" + std::string(100, '9') + "\r\n",
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
        "Velocity: velocity=" +
-           std::string(51, '9') + "...\r\n"},
+           std::string(51, '9') + "...\r\n",
+       all_drawn},
       {"control bytes shown escaped",
        "Velocity=1\r\nAcceleration=1\r\nInterval=1\r\nvelocity=\x1B[2J\x07\x7F\r\n",
        "note: \"line.rw\" line 4 was left unchanged, since it does not begin exactly with "
-       "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n"},
+       "Velocity: velocity=\\x1B[2J\\x07\\x7F\r\n",
+       all_drawn},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -308,13 +327,12 @@ TEST(NotesEndToEnd, SayWhatTheAnswersCouldNotChange) {
     lay_out_route(dir.path);
     write_file(dir.path / "line.rw", r.route);
     run_options options;
+    options.arguments = {"--seed", "1"};
     options.input = "1 1 1 1\n";
     tool_run run = run_tool(dir.path, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, menu_text({"line.rw"}) + kRoutePrompt + kQuestions + kCompletion);
-    std::optional<std::uint32_t> seed = told_seed(run.errors);
-    ASSERT_TRUE(seed) << run.errors;
-    EXPECT_EQ(run.errors, host_lines(r.notes + seed_note(*seed)));
+    EXPECT_EQ(run.errors, host_lines(r.drawn + r.notes + seed_note(1)));
   }
 }
 

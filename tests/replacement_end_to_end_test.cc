@@ -349,7 +349,8 @@ TEST(ReplacementEndToEnd, AnUnfinishedFileLeftByAKilledRunIsNamedByTheNextRun) {
     const std::uintmax_t size = fs::file_size(dir.path / left[0]);
     tool_run next = run_tool(dir.path, seeded("1 1 1 1\n"));
     EXPECT_EQ(next.exit_status, 0) << next.output;
-    EXPECT_EQ(next.errors, host_lines(left_file_note(left[0], size) + seed_note(7)));
+    EXPECT_EQ(next.errors, host_lines(left_file_note(left[0], size) +
+                                      drawn_note("random.rw", 66, 10, 265) + seed_note(7)));
     EXPECT_EQ(unfinished_files(dir.path), left);
     EXPECT_EQ(fs::file_size(dir.path / left[0]), size);
   }
@@ -374,7 +375,7 @@ TEST(ReplacementEndToEnd, AnUnfinishedFileAnotherRunWritesIsLeftAlone) {
   other.input = "1 1 1 1\n";
   tool_run meanwhile = run_tool(dir.path, other);
   EXPECT_EQ(meanwhile.exit_status, 0) << meanwhile.output;
-  EXPECT_EQ(meanwhile.errors, host_lines(seed_note(8)));
+  EXPECT_EQ(meanwhile.errors, host_lines(drawn_note("random.rw", 69, 9, 208) + seed_note(8)));
   EXPECT_EQ(unfinished_files(dir.path), writing);
   resume(*held);
   tool_run run = finish_tool(std::move(held));

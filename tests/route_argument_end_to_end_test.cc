@@ -149,7 +149,9 @@ TEST(RouteArgumentEndToEnd, ARouteFromAnotherFolderIsRewrittenBesideIt) {
     if (route.find(' ') != std::string::npos) {
       route = tool_is_windows_build() ? "\"" + route + "\"" : "'" + route + "'";
     }
-    EXPECT_EQ(run.errors, host_lines(seed_note(1, " " + route)));
+    EXPECT_EQ(run.errors,
+              host_lines(drawn_note(name_for(root, r.folder, r.output_file, r.how), 68, 11, 272) +
+                         seed_note(1, " " + route)));
     EXPECT_EQ(read_file(layout.folder / r.output_file), r.rewritten);
     EXPECT_EQ(read_file(layout.folder / r.file), r.route);
     EXPECT_EQ(read_file(layout.here / "random.rw"), kEarlierOutput);
@@ -197,7 +199,8 @@ TEST(RouteArgumentEndToEnd, CsvSpellings) {
     EXPECT_EQ(read_file(layout.folder / "random.csv"), r.rewritten);
     const std::string notes =
         r.notes.empty() ? "" : "note: \"../lines/line.csv\" " + r.notes + "\r\n";
-    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1, " ../lines/line.csv")));
+    EXPECT_EQ(run.errors, host_lines(drawn_note("../lines/random.csv", 68, 11, 272) + notes +
+                                     seed_note(1, " ../lines/line.csv")));
   }
 }
 
@@ -315,8 +318,14 @@ TEST(RouteArgumentEndToEnd, ATrainAheadWhereTheRouteHasNone) {
     for (const std::string& note : r.notes) {
       notes += "note: \"../lines/" + r.file + "\" " + note + "\r\n";
     }
+    // The values written, but where no train ahead runs; a CSV route given one gets no
+    // acceleration (OpenBVE ignores it).
+    std::string drawn;
+    if (!r.input.starts_with("2 ")) {
+      drawn = drawn_note("../lines/" + output_file, 68, r.route == csv_no_train ? 0 : 11, 272);
+    }
     std::string rest = r.options.empty() ? "" : " " + r.options[0];
-    EXPECT_EQ(run.errors, host_lines(notes + seed_note(1, rest + " ../lines/" + r.file)));
+    EXPECT_EQ(run.errors, host_lines(drawn + notes + seed_note(1, rest + " ../lines/" + r.file)));
   }
   // A route whose scripted train ahead no lead can move takes none of the answers: named,
   // with --add-train or not, it is told so before any question, and nothing is written.

@@ -284,5 +284,38 @@ TEST(TrainAheadEndToEnd, SeveralIntervalsAndADeclinedTrainAreToldTruly) {
                     "your answers takes effect in random.rw."));
 }
 
+// After the completion line, one note tells the values written as a driver reads them: the
+// top speed in the route's unit where it sets one, and the lead as OpenBVE runs it.
+TEST(TrainAheadEndToEnd, TheValuesWrittenAreTold) {
+  struct row {
+    const char* name;
+    std::string route_name;
+    std::string route;
+    std::string answers;
+    std::string note;
+  };
+  const std::string keys = "Velocity=40\r\nAcceleration=0.5\r\nInterval=300\r\n";
+  const std::vector<row> rows = {
+      {"rw", "line.rw", "[Train]\r\n" + keys, "1 1 1\n",
+       "note: the train ahead in random.rw: top speed 68 km/h, acceleration 1.1 km/h/s (read "
+       "by BVE, not OpenBVE), lead 272 s."},
+      // Seed 1's third draw in 30 to 100 s: 45 s, which OpenBVE raises.
+      {"miles an hour, a close lead", "line.rw",
+       "[Options]\r\nUnitOfSpeed=1.609\r\n[Train]\r\n" + keys, "1 1 3\n",
+       "note: the train ahead in random.rw: top speed 68 in the route's unit (109 km/h), "
+       "acceleration 1.1 km/h/s (read by BVE, not OpenBVE), lead 45 s (OpenBVE runs it as "
+       "120 s)."},
+      {"csv without an acceleration", "line.csv", "Train.Velocity 40\r\nTrain.Interval 300\r\n",
+       "1 1 1\n", "note: the train ahead in random.csv: top speed 68 km/h, lead 272 s."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    finished_case done =
+        run_case({r.route_name, {{r.route_name, r.route}}}, {r.route_name}, r.answers);
+    EXPECT_EQ(done.run.exit_status, 0);
+    EXPECT_TRUE(holds(done.run.errors, host_lines(r.note + "\r\n"))) << done.run.errors;
+  }
+}
+
 }  // namespace
 }  // namespace trackdice

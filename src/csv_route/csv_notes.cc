@@ -62,6 +62,13 @@ void write_left_notes(std::ostream& notes, const std::string& route_name,
 void write_csv_notes(std::ostream& notes, const run_summary& run, const csv_route_findings& found,
                      const std::array<bool, 3>& written_last) {
   const std::string& name = run.route_name;
+  std::array<bool, 3> written{};
+  // The commands written at the end give no acceleration: OpenBVE ignores it.
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    written[k] = found.replaced[k] ||
+                 (written_last[k] && k != static_cast<std::size_t>(csv_key::acceleration));
+  }
+  write_drawn_note(notes, run, written);
   if (takes_effect(run.plan)) {
     const bool scripted = !run.survey.pretrain.empty();
     write_csv_route_notes(notes, name, found,

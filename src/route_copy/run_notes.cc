@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "console/console_lines.h"
 #include "console/shown_text.h"
+#include "route_copy/route_copy.h"
 
 namespace trackdice {
 namespace {
@@ -93,6 +95,43 @@ void write_shared_notes(std::ostream& out, const run_summary& plan) {
                         shown_text(plan.output_name) +
                         " keeps them all, the Ctrl-Z too, since the simulator reads past it.");
   }
+}
+
+// The interval OpenBVE runs below this as this, by default (its BVE-TS hacks).
+constexpr std::int32_t kShortestRunLead = 120;
+
+void write_drawn_note(std::ostream& out, const run_summary& run,
+                      const std::array<bool, kTrainKeys>& written) {
+  // A scripted train's lead has a note of its own; a train ahead that does not run has no
+  // values to tell.
+  if (!run.survey.pretrain.empty() || !takes_effect(run.plan)) return;
+  const traffic_parameters& values = run.values;
+  std::vector<std::string> parts;
+  if (written[static_cast<std::size_t>(train_key::velocity)]) {
+    std::string speed = "top speed " + std::to_string(values.speed);
+    if (run.survey.speed_unit == 1) {
+      speed += " km/h";
+    } else {
+      speed += " in the route's unit (" +
+               std::to_string(std::lround(values.speed * run.survey.speed_unit)) + " km/h)";
+    }
+    parts.push_back(speed);
+  }
+  if (written[static_cast<std::size_t>(train_key::acceleration)]) {
+    parts.push_back("acceleration " + value_texts_of(values)[1] +
+                    " km/h/s (read by BVE, not OpenBVE)");
+  }
+  if (written[static_cast<std::size_t>(train_key::interval)]) {
+    std::string lead = "lead " + std::to_string(values.interval) + " s";
+    if (values.interval < kShortestRunLead) {
+      lead += " (OpenBVE runs it as " + std::to_string(kShortestRunLead) + " s)";
+    }
+    parts.push_back(lead);
+  }
+  if (parts.empty()) return;
+  std::string listed = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) listed += ", " + parts[i];
+  write_line(out, "note: the train ahead in " + shown_text(run.output_name) + ": " + listed + ".");
 }
 
 void write_scripted_train_note(std::ostream& notes, const std::string& route_name,

@@ -3,6 +3,7 @@
 // words.
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,13 @@ std::string quoted_name(const std::string& name);
 // scripted train ahead, the files the route takes in that are not there, and text after a
 // Ctrl-Z.
 void write_shared_notes(std::ostream& out, const run_summary& plan);
+
+// The values the copy wrote for the train ahead (by train_key, those written), in a
+// driver's words: its top speed, its acceleration and its lead as the simulator runs them.
+// Nothing for a train ahead that does not run, or that the route scripts, whose lead at its
+// first point has a note of its own.
+void write_drawn_note(std::ostream& out, const run_summary& run,
+                      const std::array<bool, kTrainKeys>& written);
 
 // Before the questions, for a route that scripts its train ahead with PreTrain: whether the
 // lead will move that timetable, or why not.

@@ -22,13 +22,23 @@ constexpr std::size_t kLongestCommand = 24;
 constexpr std::size_t kTimetableKept = 4096;
 constexpr std::size_t kMissingKept = 5;
 
-enum class command { other, interval, speed, acceleration, pretrain, station, units, with };
+enum class command {
+  other,
+  interval,
+  speed,
+  acceleration,
+  pretrain,
+  station,
+  units,
+  speed_unit,
+  with
+};
 
 struct command_name {
   std::string_view name;  // in lower case, with its prefix
   command what;
 };
-constexpr std::array<command_name, 9> kCommands = {{
+constexpr std::array<command_name, 10> kCommands = {{
     {"train.acceleration", command::acceleration},
     {"train.interval", command::interval},
     {"route.runinterval", command::interval},
@@ -37,6 +47,7 @@ constexpr std::array<command_name, 9> kCommands = {{
     {"track.sta", command::station},
     {"track.station", command::station},
     {"options.unitoflength", command::units},
+    {"options.unitofspeed", command::speed_unit},
     {"with", command::with},
 }};
 
@@ -352,6 +363,11 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
     case command::acceleration:
       survey.acceleration |= !arguments.empty();
       return;
+    case command::speed_unit: {
+      std::optional<double> unit = arguments.empty() ? std::nullopt : plain_number(arguments[0]);
+      if (unit && *unit > 0) survey.speed_unit = *unit;
+      return;
+    }
     case command::units: {
       std::vector<double> units;
       for (std::size_t i = 0; i < arguments.size(); ++i) {

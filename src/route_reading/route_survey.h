@@ -54,6 +54,7 @@ struct route_survey {
   bool speed_included = false;
   bool speed_made = false;
   bool acceleration = false;
+  double speed_unit = 1;          // km/h in one of the route's units of speed
   std::size_t trains_ahead = 0;   // by the values of the last interval command
   std::size_t trains_behind = 0;  // (negative values)
   // RW: the line that ends the description; 0 where none does, and every line is read by

@@ -64,6 +64,15 @@ void write_lookalike_notes(std::ostream& notes, const std::string& route_name,
 
 void write_rw_notes(std::ostream& notes, const run_summary& run, const route_findings& found) {
   const std::string& name = run.route_name;
+  key_set written{};
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    written[k] = found.replaced[k] || found.added[k];
+  }
+  if (values_last(run.survey)) {
+    written[static_cast<std::size_t>(train_key::velocity)] = true;
+    written[static_cast<std::size_t>(train_key::interval)] = true;
+  }
+  write_drawn_note(notes, run, written);
   // Keys written at the end are not missing, and a scripted train ahead takes none: the
   // note before the questions said so.
   if (takes_effect(run.plan) && run.survey.pretrain.empty()) {

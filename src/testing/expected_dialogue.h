@@ -79,6 +79,28 @@ inline const std::string kDirectWayNote =
     "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
     "folder), or drop it on trackdice.exe.\r\n";
 
+// The note after the completion lines on the values written for the train ahead, as a
+// driver reads them: top speed, acceleration (given in tenths) and lead, each only where it
+// was written (0 for one that was not).
+inline std::string drawn_note(const std::string& output, int speed, int tenths, int lead) {
+  std::string parts;
+  auto add = [&](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+  if (speed > 0) add("top speed " + std::to_string(speed) + " km/h");
+  if (tenths > 0) {
+    add("acceleration " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+        " km/h/s (read by BVE, not OpenBVE)");
+  }
+  if (lead > 0) {
+    add("lead " + std::to_string(lead) + " s" +
+        (lead < 120 ? std::string(" (OpenBVE runs it as 120 s)") : std::string()));
+  }
+  return "note: the train ahead in " + output + ": " + parts + ".\r\n";
+}
+
+// Seed 1 and the answers 1, 1, 1: 68 km/h, 1.1 km/h/s, 272 s.
+inline const std::string kSeedOneRwDrawn = drawn_note("random.rw", 68, 11, 272);
+inline const std::string kSeedOneCsvDrawn = drawn_note("random.csv", 68, 11, 272);
+
 // The note on standard error after a completed run of trackdice.
 // rest is what the command holds after the seed: " --add-train", " ROUTE", as quoted.
 inline std::string seed_note(std::uint32_t seed, const std::string& rest = "") {
