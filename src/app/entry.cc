@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/repeat_command.h"
 #include "app/routescan.h"
+#include "app/scenario_dialogue.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "console/standard_streams.h"
@@ -112,7 +113,8 @@ run_end enter_directory(const std::string& directory) {
 std::string seed_note(std::uint32_t seed, const command_line& line) {
   return "note: this run drew from seed " + std::to_string(seed) +
          "; with the same answers, this command repeats it: " +
-         repeat_command(seed, line.add_train, line.route, host_shell());
+         repeat_command(seed, line.add_train, line.route ? line.route : line.scenario,
+                        host_shell());
 }
 
 }  // namespace
@@ -135,12 +137,19 @@ int trackdice_main(int argc, char** argv) {
   std::uint32_t clock = clock_seed();
   prepare_standard_streams();
   command_line line = parse_trackdice_arguments(program_arguments(argc, argv));
+  // A name without .rw or .csv is a route only as a BVE 5/6 scenario, which its first line
+  // tells; a .txt that is not one is refused saying what it is.
+  const bool scenario =
+      line.scenario && line.wrong_unless_scenario && scenario_run_takes(*line.scenario);
+  if (scenario) line.wrong.clear();
   if (std::optional<run_end> end = answer_command_line("trackdice", line, kTrackdiceHelp)) {
     return finish("trackdice", *end);
   }
   std::uint32_t seed = line.seed.value_or(clock);
   run_request request{line.route, line.add_train};
-  run_end end = run_dialogue(std::cin, std::cout, std::cerr, seed, request);
+  run_end end = scenario ? run_scenario_dialogue(std::cin, std::cout, std::cerr, seed,
+                                                 *line.scenario, line.add_train)
+                         : run_dialogue(std::cin, std::cout, std::cerr, seed, request);
   if (end == run_end::completed) write_line(std::cerr, seed_note(seed, line));
   return finish("trackdice", end);
 }
