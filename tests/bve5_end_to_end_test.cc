@@ -214,6 +214,30 @@ TEST(Bve5EndToEnd, IncludesInOtherFoldersAndCaseAreCopiedUpToTheRoot) {
   EXPECT_EQ(done.after, expected);
 }
 
+TEST(Bve5EndToEnd, JapaneseNamesInShiftJisFilesFindTheirFiles) {
+  // 表示 and 路線 in Shift-JIS (the first ends in '\'), as a Japanese map writes them; the
+  // names on the disk are the host's.
+  const std::string hyoji_sjis = "\x95\x5C\x8E\xA6";
+  const std::string hyoji = "\xE8\xA1\xA8\xE7\xA4\xBA";
+  const std::string rosen = "\xE8\xB7\xAF\xE7\xB7\x9A";
+  const std::string root = "BveTs Map 2.02:shift_jis\r\n" + station_puts("\r\n") + "include '" +
+                           hyoji_sjis + "\\pre.txt';\r\n";
+  const file_tree tree = {
+      {rosen + ".txt", "BveTs Scenario 2.00:shift_jis\r\nRoute = " + hyoji_sjis + "\\root.txt\r\n"},
+      {hyoji + "/root.txt", root},
+      {hyoji + "/" + hyoji + "/pre.txt", "BveTs Map 2.02\r\n" + kPretrain},
+      {hyoji + "/stations.csv", kStations}};
+  finished done = run_scenario(tree, {rosen + ".txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  const file_tree expected = with_copies(
+      tree,
+      {{rosen + ".random.txt", "BveTs Scenario 2.00:shift_jis\r\nRoute = " + hyoji_sjis +
+                                   "\\root.random.txt\r\nTitle = \x98\x48\x90\xFC (random)\r\n"},
+       {hyoji + "/root.random.txt", replaced(root, "\\pre.txt'", "\\pre.random.txt'")},
+       {hyoji + "/" + hyoji + "/pre.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+  EXPECT_EQ(done.after, expected);
+}
+
 TEST(Bve5EndToEnd, AnIncludeSharedByTwoScenariosIsCopiedNeverChanged) {
   const std::string shared = "BveTs Map 2.02\r\n" + kPretrain;
   const std::string map_a =

@@ -1,6 +1,9 @@
 #include "bve5_route/map_files.h"
 
+#include <algorithm>
+
 #include "base/ascii.h"
+#include "io/shift_jis_text.h"
 
 namespace trackdice {
 namespace {
@@ -67,6 +70,13 @@ std::optional<std::string> find_file(map_files& files, std::string_view folder,
     found = joined_path(found, *match);
   }
   return found;
+}
+
+std::string host_path(std::string_view written, bve5_encoding encoding) {
+  std::string path = forward_slashes(written, encoding);
+  const bool ascii = std::ranges::all_of(path, [](char c) { return (c & 0x80) == 0; });
+  if (encoding == bve5_encoding::utf8 || ascii) return path;
+  return utf8_from_shift_jis(path).value_or(path);
 }
 
 std::string random_name(std::string_view name, bve5_encoding encoding) {

@@ -34,6 +34,10 @@ std::string joined_path(std::string_view folder, std::string_view part);
 std::optional<std::string> find_file(map_files& files, std::string_view folder,
                                      std::string_view path);
 
+// A path as written in a file of encoding, as the host names it: '/' between its parts, in
+// UTF-8 (Shift-JIS converted; bytes that are not Shift-JIS are kept as they are).
+std::string host_path(std::string_view written, bve5_encoding encoding);
+
 // NAME.random.EXT for NAME.EXT (NAME.random for a name without an extension): the copy
 // beside a file, named in text written in encoding.
 std::string random_name(std::string_view name, bve5_encoding encoding);

@@ -199,7 +199,7 @@ class closure_walk {
   }
 
   std::optional<std::string> found_from_root(const map_value& value, const file_state& state) {
-    std::string path = forward_slashes(text_of(value), reading_.files[state.file].encoding);
+    std::string path = host_path(text_of(value), reading_.files[state.file].encoding);
     return find_file(files_, root_folder_, path);
   }
 
@@ -241,7 +241,7 @@ class closure_walk {
       other_train added{key, lower_ascii(trimmed(text_argument(skip + 1))),
                         direction_argument(skip + 2), false};
       if (added.track.empty()) added.track = "0";
-      std::string file = forward_slashes(text_argument(skip), reading_.files[state.file].encoding);
+      std::string file = host_path(text_argument(skip), reading_.files[state.file].encoding);
       added.file_found = !file.empty() && find_file(files_, root_folder_, file).has_value();
       std::erase_if(reading_.trains, [&](const other_train& t) { return t.key == key; });
       reading_.trains.push_back(added);
@@ -268,7 +268,7 @@ class closure_walk {
       std::optional<map_value> value = argument(statement, *call, 0, state);
       if (!value) return;
       reading_.station_list_written = text_of(*value);
-      std::string path = forward_slashes(text_of(*value), reading_.files[state.file].encoding);
+      std::string path = host_path(text_of(*value), reading_.files[state.file].encoding);
       reading_.station_list = find_file(files_, root_folder_, path);
     } else if (call->element == "station" && call->function == "put" && call->key) {
       reading_.stations.push_back({position(state), lower_ascii(text_of(*call->key))});

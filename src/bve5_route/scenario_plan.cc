@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "io/native_name.h"
+#include "io/shift_jis_text.h"
 
 namespace trackdice {
 namespace {
@@ -212,7 +213,7 @@ result<scenario_reading, scenario_error> read_scenario(map_files& files, const s
     scenario_root root;
     root.written = entry.path;
     std::optional<std::string> found =
-        find_file(files, folder, forward_slashes(entry.path, reading.scenario.encoding));
+        find_file(files, folder, host_path(entry.path, reading.scenario.encoding));
     if (!found) return scenario_error{name, "its map " + quoted_name(entry.path) + " is not there"};
     root.name = *found;
     result<map_reading> map = read_map_closure(files, root.name);
@@ -371,15 +372,15 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
                            "'s other trains keep their stops, since a file it shares with "
                            "another map of the scenario sets them another way.");
     } else if (stops > 0) {
-      copy.notes.push_back("note: " + who + ": " + plural(stops, "stop", "stops") +
-                           " of other trains running your way on your track now take " +
-                           std::to_string(values.speed) + " km/h and " +
-                           acceleration_text(values.acceleration_tenths) + " km/h/s" +
-                           (moved_enables > 0
-                                ? "; " + plural(moved_enables, "Enable time", "Enable times") +
-                                      " moved with the train ahead"
-                                : std::string()) +
-                           ".");
+      copy.notes.push_back(
+          "note: " + who + ": " + plural(stops, "stop", "stops") +
+          " of other trains running your way on your track now " +
+          (stops == 1 ? "takes " : "take ") + std::to_string(values.speed) + " km/h and " +
+          acceleration_text(values.acceleration_tenths) + " km/h/s" +
+          (moved_enables > 0 ? "; " + plural(moved_enables, "Enable time", "Enable times") +
+                                   " moved with the train ahead"
+                             : std::string()) +
+          ".");
       if (kept_enables > 0) {
         copy.notes.push_back("note: " + who + ": " +
                              plural(kept_enables, "Enable time", "Enable times") +
@@ -409,11 +410,17 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
     copy.files.push_back({random_name(name, bve5_encoding::utf8), changed_bytes(*bytes, change)});
   }
   std::vector<bool> root_copied;
-  for (const scenario_root& root : reading.roots)
+  for (const scenario_root& root : reading.roots) {
     root_copied.push_back(changes.contains(root.name));
+  }
   file_change scenario_change;
+  // A title added to a Shift-JIS scenario is written in Shift-JIS.
+  std::string stem = stem_of(reading.name);
+  if (reading.scenario.encoding == bve5_encoding::shift_jis) {
+    stem = shift_jis_from_utf8(stem).value_or(stem);
+  }
   for (const text_edit& edit :
-       scenario_copy_edits(reading.bytes, reading.scenario, root_copied, stem_of(reading.name))) {
+       scenario_copy_edits(reading.bytes, reading.scenario, root_copied, stem)) {
     scenario_change.edits[{static_cast<std::size_t>(edit.offset), edit.length}] = edit.text;
   }
   copy.scenario_copy = name_beside(reading.name, stem_of(reading.name) + ".random.txt");
