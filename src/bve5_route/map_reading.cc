@@ -48,6 +48,15 @@ struct element_call {
   std::vector<map_place> places;
 };
 
+// What the reading needs of each element's statements: all of the stations' and the
+// trains', the key of a track's, of the others nothing.
+statement_need need_of(std::string_view element) {
+  if (element == "station" || element == "pretrain" || element == "train") {
+    return statement_need::all;
+  }
+  return element == "track" ? statement_need::head : statement_need::element;
+}
+
 class closure_walk {
  public:
   closure_walk(map_files& files, map_reading& reading) : files_(files), reading_(reading) {}
@@ -81,7 +90,7 @@ class closure_walk {
 
   void walk(std::size_t file, std::string_view bytes, double distance, bool drawn, int depth) {
     file_state state{file, bytes, distance, drawn, depth};
-    statement_reader reader(bytes, reading_.files[file].encoding);
+    statement_reader reader(bytes, reading_.files[file].encoding, need_of);
     map_statement statement;
     while (reader.next(statement)) take(statement, state);
   }
@@ -260,6 +269,16 @@ class closure_walk {
   }
 
   void element(const map_statement& statement, const file_state& state) {
+    if (statement.cut) {
+      // A track's key, from its head.
+      if (!symbol_is(statement, 1, '[', state)) return;
+      std::size_t end = closing(statement, 1, '[', ']', state);
+      std::optional<map_value> key = value_of(statement, 2, end, state);
+      if (key && lower_ascii(token_text(state.bytes, statement.tokens[0])) == "track") {
+        reading_.tracks.insert(lower_ascii(text_of(*key)));
+      }
+      return;
+    }
     std::optional<element_call> call = element_of(statement, state);
     if (!call) return;
     if (call->element == "pretrain" && call->function == "pass") {
@@ -274,8 +293,6 @@ class closure_walk {
       reading_.stations.push_back({position(state), lower_ascii(text_of(*call->key))});
     } else if (call->element == "train") {
       train(statement, *call, state);
-    } else if (call->element == "track" && call->key) {
-      reading_.tracks.insert(lower_ascii(text_of(*call->key)));
     }
   }
 

@@ -46,6 +46,27 @@ TEST(Bve5Statements, AreSplitAsTheGrammarSplitsThem) {
   }
 }
 
+TEST(Bve5Statements, PassOverWhatTheReaderDoesNotNeed) {
+  const std::string bytes =
+      "BveTs Map 2.02\nStructure['a;b'].Put(0, ';'); # c;\n100;\nTrack['t'].X.Interpolate(';', 1);"
+      "Structure // ;\n.Put(1);\nPreTrain.Pass('1;2');";
+  statement_reader reader(bytes, bve5_encoding::utf8, [](std::string_view element) {
+    if (element == "track") return statement_need::head;
+    return element == "pretrain" ? statement_need::all : statement_need::element;
+  });
+  std::vector<std::string> seen;
+  map_statement statement;
+  while (reader.next(statement)) {
+    std::string text = statement.cut ? "cut:" : "";
+    for (const map_token& token : statement.tokens) text += std::string(token_text(bytes, token));
+    seen.push_back(text);
+  }
+  const std::vector<std::string> expected = {"cut:Structure[", "100",
+                                             "cut:Track['t'].X.Interpolate(", "cut:Structure.",
+                                             "PreTrain.Pass('1;2')"};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(Bve5Expressions, EvaluateAsTheSimulatorDoes) {
   struct row {
     std::string expression;

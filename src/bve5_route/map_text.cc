@@ -1,6 +1,8 @@
 #include "bve5_route/map_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 #include "base/ascii.h"
@@ -14,6 +16,14 @@ bool is_shift_jis_lead(unsigned char byte) {
 
 bool valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    // ASCII, most of any map, eight bytes at a time.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, bytes.data() + i, 8);
+      if ((eight & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    if (i == bytes.size()) break;
     auto byte = static_cast<unsigned char>(bytes[i]);
     std::size_t more = 0;
     if (byte >= 0xC2 && byte <= 0xDF) {
@@ -119,13 +129,62 @@ std::string forward_slashes(std::string_view path, bve5_encoding encoding) {
   return made;
 }
 
-statement_reader::statement_reader(std::string_view bytes, bve5_encoding encoding)
-    : bytes_(bytes), encoding_(encoding), at_(second_line_start(bytes)) {}
+statement_reader::statement_reader(std::string_view bytes, bve5_encoding encoding,
+                                   statement_needs needs)
+    : bytes_(bytes), encoding_(encoding), needs_(needs), at_(second_line_start(bytes)) {}
+
+void statement_reader::skip_statement() {
+  // No Shift-JIS trail byte is one of these, which are all below 0x40.
+  static constexpr auto kStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : std::string_view(";'#/")) stops[c] = true;
+    return stops;
+  }();
+  const std::string_view b = bytes_;
+  while (at_ < b.size()) {
+    const char c = b[at_];
+    if (!kStops[static_cast<unsigned char>(c)]) {
+      ++at_;
+    } else if (c == ';') {
+      return;
+    } else if (c == '\'') {
+      std::size_t end = b.find('\'', at_ + 1);
+      at_ = end == std::string_view::npos ? b.size() : end + 1;
+    } else if (c == '#' || b.substr(at_, 2) == "//") {
+      std::size_t end = b.find_first_of("\r\n", at_);
+      at_ = end == std::string_view::npos ? b.size() : end;
+    } else {
+      ++at_;
+    }
+  }
+}
 
 bool statement_reader::next(map_statement& statement) {
   statement.tokens.clear();
+  statement.cut = false;
   const std::string_view b = bytes_;
+  // How much of this statement is wanted, known once its first two tokens are read.
+  statement_need need = statement_need::all;
   while (at_ < b.size()) {
+    if (needs_ != nullptr && statement.tokens.size() == 2 && need == statement_need::all &&
+        statement.tokens[0].kind == token_kind::word &&
+        statement.tokens[1].kind == token_kind::symbol &&
+        (b[statement.tokens[1].offset] == '.' || b[statement.tokens[1].offset] == '[')) {
+      need = needs_(lower_ascii(token_text(b, statement.tokens[0])));
+      if (need == statement_need::element) {
+        statement.cut = true;
+        skip_statement();
+        continue;
+      }
+    }
+    if (need == statement_need::head && !statement.tokens.empty() &&
+        statement.tokens.back().kind == token_kind::symbol &&
+        b[statement.tokens.back().offset] == '(') {
+      statement.cut = true;
+      need = statement_need::element;  // its head read, the rest passed over
+      skip_statement();
+      continue;
+    }
     const char c = b[at_];
     const std::size_t size = char_size(b, at_, encoding_);
     if (size == 2) {

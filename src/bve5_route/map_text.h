@@ -54,7 +54,13 @@ struct map_token {
 // One statement, its tokens without the ';' that ends it.
 struct map_statement {
   std::vector<map_token> tokens;
+  bool cut = false;  // only the tokens before its first '(' (statement_reader's heads)
 };
+
+// How much of an element statement (`Element...`) a reader needs, by its element in lower
+// case: all of it, its head (the tokens before its first '('), or its element alone.
+enum class statement_need { all, head, element };
+using statement_needs = statement_need (*)(std::string_view element);
 
 // The statements of a map after its header line, in order, as the grammar separates them:
 // each ends with ';' and may share a line or span several; blanks (U+3000 too, and '"')
@@ -62,13 +68,19 @@ struct map_statement {
 // which are in single quotes. Text after the last ';' is no statement.
 class statement_reader {
  public:
-  statement_reader(std::string_view bytes, bve5_encoding encoding);
+  // needs tells how much of each element statement to read (all when none is given): the
+  // rest of one is passed over without its tokens, which most of a long map is.
+  statement_reader(std::string_view bytes, bve5_encoding encoding, statement_needs needs = nullptr);
   // The next statement; false at the end.
   bool next(map_statement& statement);
 
  private:
+  // Passes over the rest of a statement to its ';' (strings and comments kept whole).
+  void skip_statement();
+
   std::string_view bytes_;
   bve5_encoding encoding_;
+  statement_needs needs_;
   std::size_t at_;
 };
 
