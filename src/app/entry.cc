@@ -23,7 +23,7 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::string_view, 26> kTrackdiceHelp = {
+constexpr std::array<std::string_view, 29> kTrackdiceHelp = {
     "Usage: trackdice [OPTION]...",
     "  or:  trackdice [OPTION]... [--] ROUTE",
     "Makes the train ahead different on every run of a BVE route. In a route directory,",
@@ -32,7 +32,10 @@ constexpr std::array<std::string_view, 26> kTrackdiceHelp = {
     "the route with the values drawn as random.rw (random.csv for a .csv route) there.",
     "Given ROUTE (a .rw or .csv file in any folder; on Windows, a route dropped on",
     "trackdice), asks the three questions, and first, when the route runs no train ahead,",
-    "whether to add one; then writes random.rw or random.csv beside it. An answer's value",
+    "whether to add one; then writes random.rw or random.csv beside it. Given a BVE 5/6",
+    "scenario (a file whose first line begins with BveTs Scenario), writes NAME.random.txt",
+    "beside it, naming copies (NAME.random.EXT) of the maps it changes: the preceding",
+    "train's times moved to the lead drawn, or one added. An answer's value",
     "is its leading whole number (1.5 is 1); full-width digits count as the digits shown.",
     "",
     "  --seed N       draw from seed N (0 to 4294967295) instead of the clock: the same",
