@@ -318,6 +318,14 @@ TEST(Bve5EndToEnd, AScenarioWithoutATrainAheadIsAskedAndGetsOnePointByPoint) {
                                     "\nTitle = S (random)"}});
     if (r.added) expected["map.random.txt"] = map + added;
     EXPECT_EQ(done.after, expected);
+    const std::string told =
+        r.added ? note(
+                      "note: \"s.txt\" ran no train ahead: \"map.random.txt\" ends with 5 points "
+                      "of one that keeps the timetable 272 s ahead of you.")
+                : note(
+                      "note: \"s.txt\" runs no train ahead, so the lead you chose takes no "
+                      "effect.");
+    EXPECT_NE(done.run.errors.find(told), std::string::npos) << done.run.errors;
   }
 }
 

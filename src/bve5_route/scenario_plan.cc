@@ -340,6 +340,9 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
                              " of one that keeps the timetable " + std::to_string(values.interval) +
                              " s ahead of you.");
       }
+    } else {
+      copy.notes.push_back("note: " + who +
+                           " runs no train ahead, so the lead you chose takes no effect.");
     }
     // The other trains on the player's track: their stops take the values drawn, their
     // appearance moves with the train ahead.
