@@ -392,15 +392,34 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
       }
     }
   }
-  // Every map that includes a changed file includes its copy, up to the root.
+  // Every map that includes a changed file includes its copy, up to the root. An include
+  // that names different files where its map is included more than once cannot name each
+  // one's copy: it is left, and said so.
+  std::map<std::pair<std::string, place_key>, std::set<std::string>> named;
+  for (const scenario_root& root : reading.roots) {
+    for (const include_site& site : root.map.includes) {
+      named[{root.map.files[site.argument.file].name, {site.argument.offset, site.argument.size}}]
+          .insert(root.map.files[site.included].name);
+    }
+  }
+  std::set<std::string> left;
   for (bool grew = true; grew;) {
     grew = false;
     for (const scenario_root& root : reading.roots) {
       for (const include_site& site : root.map.includes) {
         if (!changes.contains(root.map.files[site.included].name)) continue;
         const map_file_entry& includer = root.map.files[site.argument.file];
-        file_change& change = changes[includer.name];
         const place_key key{site.argument.offset, site.argument.size};
+        if (named[{includer.name, key}].size() > 1) {
+          if (left.insert(includer.name).second) {
+            copy.notes.push_back("note: " + quoted_name(includer.name) +
+                                 " includes different files with one statement, which the copy "
+                                 "cannot point at their copies: what they change does not "
+                                 "reach the route there.");
+          }
+          continue;
+        }
+        file_change& change = changes[includer.name];
         if (change.edits.contains(key)) continue;
         change.edits[key] = "'" + random_name(site.written, includer.encoding) + "'";
         grew = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bve5_route/memory_map_files.h"
 
 namespace trackdice {
@@ -83,6 +85,25 @@ TEST(Bve5Copy, CopiesEveryMapUpToTheRootThatIncludesAChangedOne) {
        "Title = sc (random)\n"},
   };
   EXPECT_EQ(done.written, expected);
+}
+
+TEST(Bve5Copy, SaysSoWhereAnIncludeNamesDifferentFilesAtDifferentTimes) {
+  planned done =
+      plan({{"sc.txt", "BveTs Scenario 2.00\nRoute = root.txt\n"},
+            {"root.txt", "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts +
+                             "$n = 'a'; include 'part.txt'; $n = 'b'; include 'part.txt';\n"},
+            {"part.txt", "BveTs Map 2.02\ninclude $n + '.txt';\n"},
+            {"a.txt", "BveTs Map 2.02\n500; PreTrain.Pass('08:00:00');\n"},
+            {"b.txt", "BveTs Map 2.02\n"},
+            {"st.csv", kStations}},
+           "sc.txt");
+  EXPECT_FALSE(done.written.contains("part.random.txt"));
+  EXPECT_FALSE(done.written.contains("root.random.txt"));
+  EXPECT_NE(std::ranges::find(done.notes,
+                              "note: \"part.txt\" includes different files with one statement, "
+                              "which the copy cannot point at their copies: what they change "
+                              "does not reach the route there."),
+            done.notes.end());
 }
 
 TEST(Bve5Copy, LeavesATimetableItCannotPlaceAndSaysWhy) {
