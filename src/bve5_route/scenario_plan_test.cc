@@ -64,6 +64,20 @@ TEST(Bve5Copy, MovesEveryPointSoThatTheFirstLeadsByTheInterval) {
             "you are due there; its 2 points moved by 50 s.");
 }
 
+TEST(Bve5Copy, WritesTimesGivenInSecondsAsTheSimulatorReadsThemAndSaysSo) {
+  const std::string head = "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts;
+  planned done = plan({{"sc.txt", "BveTs Scenario 2.00\nRoute = root.txt\n"},
+                       {"root.txt", head + "500; PreTrain.Pass(28800); PreTrain.Pass('28860');\n"},
+                       {"st.csv", kStations}},
+                      "sc.txt");
+  EXPECT_EQ(done.written["root.random.txt"],
+            head + "500; PreTrain.Pass('08:00:50'); PreTrain.Pass('08:01:50');\n");
+  ASSERT_EQ(done.notes.size(), 2u);
+  EXPECT_EQ(done.notes[1],
+            "note: \"sc.txt\" gave PreTrain times in seconds, which the simulator reads as "
+            "00:00:00; the copy writes them as 'hh:mm:ss'.");
+}
+
 TEST(Bve5Copy, CopiesEveryMapUpToTheRootThatIncludesAChangedOne) {
   const std::string root = "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts +
                            "include 'Parts/Mid.txt';\ninclude 'parts/other.txt';\n";
