@@ -137,7 +137,7 @@ void statement_reader::skip_statement() {
   // No Shift-JIS trail byte is one of these, which are all below 0x40.
   static constexpr auto kStops = [] {
     std::array<bool, 256> stops{};
-    for (unsigned char c : std::string_view(";'#/")) stops[c] = true;
+    for (char c : std::string_view(";'#/")) stops[static_cast<unsigned char>(c)] = true;
     return stops;
   }();
   const std::string_view b = bytes_;
