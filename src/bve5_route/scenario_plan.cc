@@ -50,15 +50,20 @@ using place_edits = std::vector<std::pair<map_place, std::string>>;
 // Adds the edits of one route, or none where one of them would write a place that another
 // route of the scenario writes another way (a file both include).
 bool add_edits(file_changes& changes, const map_reading& map, const place_edits& edits) {
+  // A place of a file included more than once is one edit: its texts must agree too.
+  file_changes added;
   for (const auto& [place, text] : edits) {
-    auto file = changes.find(map.files[place.file].name);
-    if (file == changes.end()) continue;
-    auto known = file->second.edits.find({place.offset, place.size});
-    if (known != file->second.edits.end() && known->second != text) return false;
+    const std::string& name = map.files[place.file].name;
+    for (const file_changes* known : {&changes, &added}) {
+      auto file = known->find(name);
+      if (file == known->end()) continue;
+      auto written = file->second.edits.find({place.offset, place.size});
+      if (written != file->second.edits.end() && written->second != text) return false;
+    }
+    added[name].edits[{place.offset, place.size}] = text;
   }
-  for (const auto& [place, text] : edits) {
-    changes[map.files[place.file].name].edits[{place.offset, place.size}] = text;
-  }
+  for (const auto& [name, change] : added)
+    changes[name].edits.insert(change.edits.begin(), change.edits.end());
   return true;
 }
 
@@ -304,8 +309,10 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
       } else if (lead_move moved = move_lead(root, values.interval);
                  !add_edits(changes, map, moved.edits)) {
         copy.notes.push_back("note: " + who +
-                             "'s train ahead (PreTrain) keeps its timetable, since a file it "
-                             "shares with another map of the scenario moves it another way.");
+                             "'s train ahead (PreTrain) keeps its timetable, since one of its "
+                             "statements would be written two ways: it is in a file included "
+                             "more than once, or shared with another map of the scenario, with "
+                             "other times.");
       } else {
         offset = moved.offset;
         copy.notes.push_back(
@@ -372,8 +379,10 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
     }
     if (stops > 0 && !add_edits(changes, map, train_edits)) {
       copy.notes.push_back("note: " + who +
-                           "'s other trains keep their stops, since a file it shares with "
-                           "another map of the scenario sets them another way.");
+                           "'s other trains keep their stops, since one of their statements "
+                           "would be written two ways: it is in a file included more than "
+                           "once, or shared with another map of the scenario, with other "
+                           "times.");
     } else if (stops > 0) {
       copy.notes.push_back(
           "note: " + who + ": " + plural(stops, "stop", "stops") +

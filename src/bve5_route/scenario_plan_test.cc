@@ -120,6 +120,23 @@ TEST(Bve5Copy, SaysSoWhereAnIncludeNamesDifferentFilesAtDifferentTimes) {
             done.notes.end());
 }
 
+TEST(Bve5Copy, KeepsATimetableWhoseOneStatementWouldBeWrittenTwoWays) {
+  // pass.txt is included twice, its time made of a variable that differs each time.
+  planned done = plan({{"sc.txt", "BveTs Scenario 2.00\nRoute = root.txt\n"},
+                       {"root.txt", "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts +
+                                        "500; $t = '08:00:00'; include 'pass.txt';\n"
+                                        "600; $t = '08:01:00'; include 'pass.txt';\n"},
+                       {"pass.txt", "BveTs Map 2.02\nPreTrain.Pass($t);\n"},
+                       {"st.csv", kStations}},
+                      "sc.txt");
+  EXPECT_EQ(done.written.size(), 1u);  // the scenario alone
+  EXPECT_EQ(done.notes,
+            std::vector<std::string>{
+                "note: \"sc.txt\"'s train ahead (PreTrain) keeps its timetable, since one of its "
+                "statements would be written two ways: it is in a file included more than once, "
+                "or shared with another map of the scenario, with other times."});
+}
+
 TEST(Bve5Copy, LeavesATimetableItCannotPlaceAndSaysWhy) {
   struct row {
     const char* name;
