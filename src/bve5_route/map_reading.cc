@@ -12,8 +12,10 @@
 namespace trackdice {
 namespace {
 
-// Includes nested deeper are not read: a map that includes itself would never end.
+// Includes nested deeper, or more in all, are not read: a map that includes itself would
+// never end, nor one that includes itself twice for a very long time.
 constexpr int kIncludeDepth = 32;
+constexpr std::size_t kIncludesRead = 10000;
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
@@ -215,15 +217,18 @@ class closure_walk {
   void include(const map_statement& statement, file_state& state) {
     std::optional<map_value> value = value_of(statement, 1, statement.tokens.size(), state);
     if (!value) return;
+    if (state.depth + 1 > kIncludeDepth || reading_.includes.size() >= kIncludesRead) {
+      reading_.too_deep = true;
+      return;
+    }
     std::optional<std::string> found = found_from_root(*value, state);
     result<std::string> bytes =
         found ? files_.read(*found) : result<std::string>(std::error_code());
     if (!found || !bytes.ok()) {
-      reading_.missing_includes.push_back(text_of(*value));
-      return;
-    }
-    if (state.depth + 1 > kIncludeDepth) {
-      reading_.too_deep = true;
+      if (std::ranges::find(reading_.missing_includes, text_of(*value)) ==
+          reading_.missing_includes.end()) {
+        reading_.missing_includes.push_back(text_of(*value));
+      }
       return;
     }
     std::size_t file = add_file(*found, *bytes);

@@ -85,7 +85,7 @@ struct map_reading {
   std::vector<train_stop> stops;
   std::set<std::string> tracks;               // the keys of Track[key] statements, lower case
   std::vector<std::string> missing_includes;  // as written
-  bool too_deep = false;                      // includes nested past what is read
+  bool too_deep = false;  // includes nested deeper, or more in all, than are read
 };
 
 // Reads the map root and what it includes. Fails only where root itself cannot be read.

@@ -176,6 +176,17 @@ TEST(Bve5Closure, ReadsIncludesAgainstTheRootFolderWithSharedVariables) {
   EXPECT_EQ(map.includes[1].written, "parts/b.txt");
 }
 
+TEST(Bve5Closure, StopsAtMapsThatIncludeThemselves) {
+  for (std::string self : {"include 'r.txt';", "include 'r.txt'; include 'R.TXT';"}) {
+    memory_map_files files({{"r.txt", "BveTs Map 2.02\n" + self + "include 'gone.txt';\n"}});
+    result<map_reading> read = read_map_closure(files, "r.txt");
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read->too_deep) << self;
+    EXPECT_LE(read->includes.size(), 10000u) << self;
+    EXPECT_EQ(read->missing_includes, std::vector<std::string>{"gone.txt"}) << self;
+  }
+}
+
 TEST(Bve5Closure, FindsTheOtherTrainsAndTheirStops) {
   memory_map_files files({
       {"root.txt",

@@ -275,7 +275,9 @@ std::vector<std::string> notes_before_questions(const scenario_reading& reading)
                       quoted_name(root.map.station_list_written) + ", which is not there.");
     }
     if (root.map.too_deep) {
-      notes.push_back("note: " + who + " nests its includes deeper than trackdice reads.");
+      notes.push_back("note: " + who +
+                      " nests its includes deeper, or includes more files in all, than "
+                      "trackdice reads; it did not read those past that.");
     }
   }
   if (trains == 0) {
