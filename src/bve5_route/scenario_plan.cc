@@ -186,6 +186,179 @@ std::string stem_of(std::string_view name) {
   return dot == std::string::npos || dot == 0 ? last : last.substr(0, dot);
 }
 
+// What the copy of a scenario gathers as it is planned: each file's changes and the notes.
+struct copy_work {
+  file_changes changes;
+  std::vector<std::string> notes;
+};
+
+// Moves a root's preceding train to the lead; the offset, or empty where nothing moves.
+std::optional<std::int64_t> plan_lead(const scenario_root& root, const std::string& who,
+                                      std::int64_t lead, copy_work& work) {
+  const map_reading& map = root.map;
+  if (std::string obstacle = pretrain_obstacle(root); !obstacle.empty()) {
+    work.notes.push_back("note: " + who + "'s train ahead (PreTrain) keeps its timetable, since " +
+                         obstacle + ".");
+    return std::nullopt;
+  }
+  lead_move moved = move_lead(root, lead);
+  if (!add_edits(work.changes, map, moved.edits)) {
+    work.notes.push_back("note: " + who +
+                         "'s train ahead (PreTrain) keeps its timetable, since one of its "
+                         "statements would be written two ways: it is in a file included "
+                         "more than once, or shared with another map of the scenario, with "
+                         "other times.");
+    return std::nullopt;
+  }
+  work.notes.push_back(
+      "note: " + who + "'s train ahead (PreTrain) now passes " +
+      distance_text(map.passes.front().at.distance) + " m at " + clock_time(moved.time) + ", " +
+      std::to_string(std::llround(std::floor(moved.due)) - moved.time) +
+      " s before you are due there; its " + plural(map.passes.size(), "point", "points") +
+      " moved by " + std::to_string(moved.offset) + " s.");
+  if (moved.seconds_form) {
+    work.notes.push_back("note: " + who +
+                         " gave PreTrain times in seconds, which the simulator reads as "
+                         "00:00:00; the copy writes them as 'hh:mm:ss'.");
+  }
+  return moved.offset;
+}
+
+// Adds a preceding train at the end of a root that runs none, or says why not.
+result<std::monostate, scenario_error> plan_added_train(const scenario_root& root,
+                                                        const std::string& who,
+                                                        std::int64_t interval, map_files& files,
+                                                        copy_work& work) {
+  if (root.stations_drawn) {
+    work.notes.push_back("note: " + who +
+                         " got no train ahead, since its stations are placed with rand().");
+    return {};
+  }
+  if (timed_count(root.stations) < 2) {
+    work.notes.push_back("note: " + who +
+                         " got no train ahead, since fewer than two of its stations have times.");
+    return {};
+  }
+  result<std::string> bytes = files.read(root.name);
+  if (!bytes.ok()) return scenario_error{root.name, bytes.error().message()};
+  std::size_t points = 0;
+  work.changes[root.name].appended = added_train(root, interval, line_end_of(*bytes), points);
+  work.notes.push_back("note: " + who + " ran no train ahead: " +
+                       quoted_name(random_name(root.name, bve5_encoding::utf8)) + " ends with " +
+                       plural(points, "point", "points") + " of one that keeps the timetable " +
+                       std::to_string(interval) + " s ahead of you.");
+  return {};
+}
+
+// The other trains on the player's track: their stops take the values drawn, their
+// appearance moves with the preceding train (by offset, where it moved).
+void plan_other_trains(const scenario_root& root, const std::string& who,
+                       const traffic_parameters& values, std::optional<std::int64_t> offset,
+                       copy_work& work) {
+  const map_reading& map = root.map;
+  const std::set<std::string> yours = trains_your_way(map);
+  place_edits edits;
+  std::size_t stops = 0;
+  for (const train_stop& stop : map.stops) {
+    if (!yours.contains(stop.key)) continue;
+    ++stops;
+    if (stop.arguments.size() > 2) {
+      edits.push_back({stop.arguments[2], acceleration_text(values.acceleration_tenths)});
+    }
+    if (stop.arguments.size() > 3)
+      edits.push_back({stop.arguments[3], std::to_string(values.speed)});
+  }
+  if (stops == 0) return;
+  std::size_t moved = 0;
+  std::size_t kept = 0;
+  for (const timed_statement& enable : map.enables) {
+    if (!offset || !yours.contains(enable.key)) continue;
+    if (enable.drawn || !enable.seconds) {
+      ++kept;
+      continue;
+    }
+    edits.push_back({enable.argument, quoted_bve5_time(*enable.seconds + *offset)});
+    ++moved;
+  }
+  if (!add_edits(work.changes, map, edits)) {
+    work.notes.push_back("note: " + who +
+                         "'s other trains keep their stops, since one of their statements "
+                         "would be written two ways: it is in a file included more than "
+                         "once, or shared with another map of the scenario, with other "
+                         "times.");
+    return;
+  }
+  work.notes.push_back("note: " + who + ": " + plural(stops, "stop", "stops") +
+                       " of other trains running your way on your track now " +
+                       (stops == 1 ? "takes " : "take ") + std::to_string(values.speed) +
+                       " km/h and " + acceleration_text(values.acceleration_tenths) + " km/h/s" +
+                       (moved > 0 ? "; " + plural(moved, "Enable time", "Enable times") +
+                                        " moved with the train ahead"
+                                  : std::string()) +
+                       ".");
+  if (kept > 0) {
+    work.notes.push_back("note: " + who + ": " + plural(kept, "Enable time", "Enable times") +
+                         " of those trains stay as they are, made with rand() or not read as "
+                         "times.");
+  }
+}
+
+// Every map that includes a changed file includes its copy, up to the root. An include
+// that names different files where its map is included more than once cannot name each
+// one's copy: it is left, and said so.
+void point_includes_at_copies(const scenario_reading& reading, copy_work& work) {
+  std::map<std::pair<std::string, place_key>, std::set<std::string>> named;
+  for (const scenario_root& root : reading.roots) {
+    for (const include_site& site : root.map.includes) {
+      named[{root.map.files[site.argument.file].name, {site.argument.offset, site.argument.size}}]
+          .insert(root.map.files[site.included].name);
+    }
+  }
+  std::set<std::string> left;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const scenario_root& root : reading.roots) {
+      for (const include_site& site : root.map.includes) {
+        if (!work.changes.contains(root.map.files[site.included].name)) continue;
+        const map_file_entry& includer = root.map.files[site.argument.file];
+        const place_key key{site.argument.offset, site.argument.size};
+        if (named[{includer.name, key}].size() > 1) {
+          if (left.insert(includer.name).second) {
+            work.notes.push_back("note: " + quoted_name(includer.name) +
+                                 " includes different files with one statement, which the copy "
+                                 "cannot point at their copies: what they change does not "
+                                 "reach the route there.");
+          }
+          continue;
+        }
+        file_change& change = work.changes[includer.name];
+        if (change.edits.contains(key)) continue;
+        change.edits[key] = "'" + random_name(site.written, includer.encoding) + "'";
+        grew = true;
+      }
+    }
+  }
+}
+
+// The scenario's copy: it names the copied roots, and its title says it is the copy (a title
+// added to a Shift-JIS scenario is written in Shift-JIS).
+planned_file scenario_file_copy(const scenario_reading& reading, const file_changes& changes) {
+  std::vector<bool> root_copied;
+  for (const scenario_root& root : reading.roots)
+    root_copied.push_back(changes.contains(root.name));
+  std::string stem = stem_of(reading.name);
+  if (reading.scenario.encoding == bve5_encoding::shift_jis) {
+    stem = shift_jis_from_utf8(stem).value_or(stem);
+  }
+  file_change change;
+  for (const text_edit& edit :
+       scenario_copy_edits(reading.bytes, reading.scenario, root_copied, stem)) {
+    change.edits[{static_cast<std::size_t>(edit.offset), edit.length}] = edit.text;
+  }
+  return {name_beside(reading.name, stem_of(reading.name) + ".random.txt"),
+          changed_bytes(reading.bytes, change)};
+}
+
 }  // namespace
 
 std::string quoted_bve5_time(std::int64_t seconds) {
@@ -297,167 +470,30 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
                                                          map_files& files,
                                                          const traffic_parameters& values,
                                                          bool add_train) {
-  scenario_copy copy;
-  file_changes changes;
+  copy_work work;
   for (const scenario_root& root : reading.roots) {
     const std::string who = subject(reading, root);
-    const map_reading& map = root.map;
     std::optional<std::int64_t> offset;
-    if (!map.passes.empty()) {
-      if (std::string obstacle = pretrain_obstacle(root); !obstacle.empty()) {
-        copy.notes.push_back("note: " + who +
-                             "'s train ahead (PreTrain) keeps its timetable, since " + obstacle +
-                             ".");
-      } else if (lead_move moved = move_lead(root, values.interval);
-                 !add_edits(changes, map, moved.edits)) {
-        copy.notes.push_back("note: " + who +
-                             "'s train ahead (PreTrain) keeps its timetable, since one of its "
-                             "statements would be written two ways: it is in a file included "
-                             "more than once, or shared with another map of the scenario, with "
-                             "other times.");
-      } else {
-        offset = moved.offset;
-        copy.notes.push_back(
-            "note: " + who + "'s train ahead (PreTrain) now passes " +
-            distance_text(map.passes.front().at.distance) + " m at " + clock_time(moved.time) +
-            ", " + std::to_string(std::llround(std::floor(moved.due)) - moved.time) +
-            " s before you are due there; its " + plural(map.passes.size(), "point", "points") +
-            " moved by " + std::to_string(moved.offset) + " s.");
-        if (moved.seconds_form) {
-          copy.notes.push_back("note: " + who +
-                               " gave PreTrain times in seconds, which the simulator reads as "
-                               "00:00:00; the copy writes them as 'hh:mm:ss'.");
-        }
-      }
+    if (!root.map.passes.empty()) {
+      offset = plan_lead(root, who, values.interval, work);
     } else if (add_train) {
-      std::size_t points = 0;
-      if (root.stations_drawn) {
-        copy.notes.push_back("note: " + who +
-                             " got no train ahead, since its stations are placed with rand().");
-      } else if (timed_count(root.stations) < 2) {
-        copy.notes.push_back("note: " + who +
-                             " got no train ahead, since fewer than two of its stations have "
-                             "times.");
-      } else {
-        result<std::string> bytes = files.read(root.name);
-        if (!bytes.ok()) return scenario_error{root.name, bytes.error().message()};
-        changes[root.name].appended =
-            added_train(root, values.interval, line_end_of(*bytes), points);
-        copy.notes.push_back("note: " + who + " ran no train ahead: " +
-                             quoted_name(random_name(root.name, bve5_encoding::utf8)) +
-                             " ends with " + plural(points, "point", "points") +
-                             " of one that keeps the timetable " + std::to_string(values.interval) +
-                             " s ahead of you.");
-      }
+      TRY(plan_added_train(root, who, values.interval, files, work));
     } else {
-      copy.notes.push_back("note: " + who +
+      work.notes.push_back("note: " + who +
                            " runs no train ahead, so the lead you chose takes no effect.");
     }
-    // The other trains on the player's track: their stops take the values drawn, their
-    // appearance moves with the train ahead.
-    const std::set<std::string> yours = trains_your_way(map);
-    place_edits train_edits;
-    std::size_t stops = 0;
-    for (const train_stop& stop : map.stops) {
-      if (!yours.contains(stop.key)) continue;
-      ++stops;
-      if (stop.arguments.size() > 2) {
-        train_edits.push_back({stop.arguments[2], acceleration_text(values.acceleration_tenths)});
-      }
-      if (stop.arguments.size() > 3) {
-        train_edits.push_back({stop.arguments[3], std::to_string(values.speed)});
-      }
-    }
-    std::size_t moved_enables = 0;
-    std::size_t kept_enables = 0;
-    for (const timed_statement& enable : map.enables) {
-      if (!offset || !yours.contains(enable.key)) continue;
-      if (enable.drawn || !enable.seconds) {
-        ++kept_enables;
-        continue;
-      }
-      train_edits.push_back({enable.argument, quoted_bve5_time(*enable.seconds + *offset)});
-      ++moved_enables;
-    }
-    if (stops > 0 && !add_edits(changes, map, train_edits)) {
-      copy.notes.push_back("note: " + who +
-                           "'s other trains keep their stops, since one of their statements "
-                           "would be written two ways: it is in a file included more than "
-                           "once, or shared with another map of the scenario, with other "
-                           "times.");
-    } else if (stops > 0) {
-      copy.notes.push_back(
-          "note: " + who + ": " + plural(stops, "stop", "stops") +
-          " of other trains running your way on your track now " +
-          (stops == 1 ? "takes " : "take ") + std::to_string(values.speed) + " km/h and " +
-          acceleration_text(values.acceleration_tenths) + " km/h/s" +
-          (moved_enables > 0 ? "; " + plural(moved_enables, "Enable time", "Enable times") +
-                                   " moved with the train ahead"
-                             : std::string()) +
-          ".");
-      if (kept_enables > 0) {
-        copy.notes.push_back("note: " + who + ": " +
-                             plural(kept_enables, "Enable time", "Enable times") +
-                             " of those trains stay as they are, made with rand() or not read "
-                             "as times.");
-      }
-    }
+    plan_other_trains(root, who, values, offset, work);
   }
-  // Every map that includes a changed file includes its copy, up to the root. An include
-  // that names different files where its map is included more than once cannot name each
-  // one's copy: it is left, and said so.
-  std::map<std::pair<std::string, place_key>, std::set<std::string>> named;
-  for (const scenario_root& root : reading.roots) {
-    for (const include_site& site : root.map.includes) {
-      named[{root.map.files[site.argument.file].name, {site.argument.offset, site.argument.size}}]
-          .insert(root.map.files[site.included].name);
-    }
-  }
-  std::set<std::string> left;
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const scenario_root& root : reading.roots) {
-      for (const include_site& site : root.map.includes) {
-        if (!changes.contains(root.map.files[site.included].name)) continue;
-        const map_file_entry& includer = root.map.files[site.argument.file];
-        const place_key key{site.argument.offset, site.argument.size};
-        if (named[{includer.name, key}].size() > 1) {
-          if (left.insert(includer.name).second) {
-            copy.notes.push_back("note: " + quoted_name(includer.name) +
-                                 " includes different files with one statement, which the copy "
-                                 "cannot point at their copies: what they change does not "
-                                 "reach the route there.");
-          }
-          continue;
-        }
-        file_change& change = changes[includer.name];
-        if (change.edits.contains(key)) continue;
-        change.edits[key] = "'" + random_name(site.written, includer.encoding) + "'";
-        grew = true;
-      }
-    }
-  }
-  for (const auto& [name, change] : changes) {
+  point_includes_at_copies(reading, work);
+  scenario_copy copy;
+  for (const auto& [name, change] : work.changes) {
     result<std::string> bytes = files.read(name);
     if (!bytes.ok()) return scenario_error{name, bytes.error().message()};
     copy.files.push_back({random_name(name, bve5_encoding::utf8), changed_bytes(*bytes, change)});
   }
-  std::vector<bool> root_copied;
-  for (const scenario_root& root : reading.roots) {
-    root_copied.push_back(changes.contains(root.name));
-  }
-  file_change scenario_change;
-  // A title added to a Shift-JIS scenario is written in Shift-JIS.
-  std::string stem = stem_of(reading.name);
-  if (reading.scenario.encoding == bve5_encoding::shift_jis) {
-    stem = shift_jis_from_utf8(stem).value_or(stem);
-  }
-  for (const text_edit& edit :
-       scenario_copy_edits(reading.bytes, reading.scenario, root_copied, stem)) {
-    scenario_change.edits[{static_cast<std::size_t>(edit.offset), edit.length}] = edit.text;
-  }
-  copy.scenario_copy = name_beside(reading.name, stem_of(reading.name) + ".random.txt");
-  copy.files.push_back({copy.scenario_copy, changed_bytes(reading.bytes, scenario_change)});
+  copy.files.push_back(scenario_file_copy(reading, work.changes));
+  copy.scenario_copy = copy.files.back().name;
+  copy.notes = std::move(work.notes);
   return copy;
 }
 
