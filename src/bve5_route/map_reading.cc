@@ -202,7 +202,9 @@ class closure_walk {
     timed.drawn = value->drawn;
     if (!value->is_text || is_number_text(value->text)) {
       timed.seconds_form = true;
-      timed.seconds = std::llround(number_of(*value));
+      // Past a few thousand days no time is meant, and llround would overflow.
+      const double seconds = number_of(*value);
+      if (std::fabs(seconds) < 1e9) timed.seconds = std::llround(seconds);
     } else {
       timed.seconds = bve5_time(value->text);
     }

@@ -176,6 +176,24 @@ TEST(Bve5Closure, ReadsIncludesAgainstTheRootFolderWithSharedVariables) {
   EXPECT_EQ(map.includes[1].written, "parts/b.txt");
 }
 
+TEST(Bve5Closure, ReadsPreTrainTimesInEveryForm) {
+  memory_map_files files(std::map<std::string, std::string>{
+      {"r.txt",
+       "BveTs Map 2.02\nPreTrain.Pass('8:00:10'); PreTrain.Pass(28800.4);"
+       "PreTrain.Pass(' 28801 '); PreTrain.Pass(1e30); PreTrain.Pass('8:00');"
+       "PreTrain.Pass(); PreTrain.Pass('0' + '8:00:00');\n"}});
+  result<map_reading> read = read_map_closure(files, "r.txt");
+  ASSERT_TRUE(read.ok());
+  std::vector<std::string> seen;
+  for (const timed_statement& pass : read->passes) {
+    seen.push_back((pass.seconds ? std::to_string(*pass.seconds) : "none") +
+                   (pass.seconds_form ? " seconds" : ""));
+  }
+  const std::vector<std::string> expected = {
+      "28810", "28800 seconds", "28801 seconds", "none seconds", "none", "none", "28800"};
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(Bve5Closure, StopsAtMapsThatIncludeThemselves) {
   for (std::string self : {"include 'r.txt';", "include 'r.txt'; include 'R.TXT';"}) {
     memory_map_files files({{"r.txt", "BveTs Map 2.02\n" + self + "include 'gone.txt';\n"}});
