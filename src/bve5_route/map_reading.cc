@@ -15,7 +15,7 @@ namespace {
 // Includes nested deeper, or more in all, are not read: a map that includes itself would
 // never end, nor one that includes itself twice for a very long time.
 constexpr int kIncludeDepth = 32;
-constexpr std::size_t kIncludesRead = 10000;
+constexpr std::size_t kIncludesRead = 4096;
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && is_ascii_white_space(text.front())) text.remove_prefix(1);
@@ -315,7 +315,9 @@ class closure_walk {
     } else if (tokens[0].kind == token_kind::word &&
                (symbol_is(statement, 1, '.', state) || symbol_is(statement, 1, '[', state))) {
       element(statement, state);
-    } else if (std::optional<map_value> value = value_of(statement, 0, tokens.size(), state)) {
+    } else if (std::optional<map_value> value = value_of(statement, 0, tokens.size(), state);
+               value && std::isfinite(number_of(*value))) {
+      // A distance that is no number (0 / 0) would leave the statements in no order.
       state.distance = number_of(*value);
       state.distance_drawn = value->drawn;
     }

@@ -179,7 +179,7 @@ TEST(Bve5Closure, ReadsIncludesAgainstTheRootFolderWithSharedVariables) {
 TEST(Bve5Closure, ReadsPreTrainTimesInEveryForm) {
   memory_map_files files(std::map<std::string, std::string>{
       {"r.txt",
-       "BveTs Map 2.02\nPreTrain.Pass('8:00:10'); PreTrain.Pass(28800.4);"
+       "BveTs Map 2.02\n100; 0 / 0; PreTrain.Pass('8:00:10'); PreTrain.Pass(28800.4);"
        "PreTrain.Pass(' 28801 '); PreTrain.Pass(1e30); PreTrain.Pass('8:00');"
        "PreTrain.Pass(); PreTrain.Pass('0' + '8:00:00');\n"}});
   result<map_reading> read = read_map_closure(files, "r.txt");
@@ -192,6 +192,7 @@ TEST(Bve5Closure, ReadsPreTrainTimesInEveryForm) {
   const std::vector<std::string> expected = {
       "28810", "28800 seconds", "28801 seconds", "none seconds", "none", "none", "28800"};
   EXPECT_EQ(seen, expected);
+  EXPECT_EQ(read->passes[0].at.distance, 100);  // 0 / 0 is no distance
 }
 
 TEST(Bve5Closure, StopsAtMapsThatIncludeThemselves) {
@@ -200,7 +201,7 @@ TEST(Bve5Closure, StopsAtMapsThatIncludeThemselves) {
     result<map_reading> read = read_map_closure(files, "r.txt");
     ASSERT_TRUE(read.ok());
     EXPECT_TRUE(read->too_deep) << self;
-    EXPECT_LE(read->includes.size(), 10000u) << self;
+    EXPECT_LE(read->includes.size(), 4096u) << self;
     EXPECT_EQ(read->missing_includes, std::vector<std::string>{"gone.txt"}) << self;
   }
 }
