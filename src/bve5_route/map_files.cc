@@ -72,11 +72,14 @@ std::optional<std::string> find_file(map_files& files, std::string_view folder,
   return found;
 }
 
+std::string host_text(std::string_view written, bve5_encoding encoding) {
+  const bool ascii = std::ranges::all_of(written, [](char c) { return (c & 0x80) == 0; });
+  if (encoding == bve5_encoding::utf8 || ascii) return std::string(written);
+  return utf8_from_shift_jis(written).value_or(std::string(written));
+}
+
 std::string host_path(std::string_view written, bve5_encoding encoding) {
-  std::string path = forward_slashes(written, encoding);
-  const bool ascii = std::ranges::all_of(path, [](char c) { return (c & 0x80) == 0; });
-  if (encoding == bve5_encoding::utf8 || ascii) return path;
-  return utf8_from_shift_jis(path).value_or(path);
+  return host_text(forward_slashes(written, encoding), encoding);
 }
 
 std::string random_name(std::string_view name, bve5_encoding encoding) {

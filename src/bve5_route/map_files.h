@@ -34,6 +34,10 @@ std::string joined_path(std::string_view folder, std::string_view part);
 std::optional<std::string> find_file(map_files& files, std::string_view folder,
                                      std::string_view path);
 
+// Text written in a file of encoding, in UTF-8 (Shift-JIS converted; bytes that are not
+// Shift-JIS are kept as they are).
+std::string host_text(std::string_view written, bve5_encoding encoding);
+
 // A path as written in a file of encoding, as the host names it: '/' between its parts, in
 // UTF-8 (Shift-JIS converted; bytes that are not Shift-JIS are kept as they are).
 std::string host_path(std::string_view written, bve5_encoding encoding);

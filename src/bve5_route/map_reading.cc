@@ -187,6 +187,11 @@ class closure_walk {
     return value_of(statement, from, to, state);
   }
 
+  // A key in UTF-8, so that keys written in files of either encoding compare alike.
+  std::string key_text(const map_value& key, const file_state& state) const {
+    return host_text(text_of(key), reading_.files[state.file].encoding);
+  }
+
   map_position position(const file_state& state) {
     return {state.distance, state.distance_drawn, order_++};
   }
@@ -195,7 +200,7 @@ class closure_walk {
                         const file_state& state) {
     timed_statement timed;
     timed.at = position(state);
-    if (call.key) timed.key = text_of(*call.key);
+    if (call.key) timed.key = key_text(*call.key, state);
     if (!call.places.empty()) timed.argument = call.places[0];
     std::optional<map_value> value = argument(statement, call, 0, state);
     if (!value) return timed;
@@ -252,7 +257,8 @@ class closure_walk {
       return value && number_of(*value) < 0 ? -1 : 1;
     };
     const std::size_t skip = call.function == "add" ? 1 : 0;
-    std::string key = call.key ? text_of(*call.key) : text_argument(0);
+    std::string key = call.key ? key_text(*call.key, state)
+                               : host_text(text_argument(0), reading_.files[state.file].encoding);
     if (call.function == "add" || call.function == "load") {
       other_train added{key, lower_ascii(trimmed(text_argument(skip + 1))),
                         direction_argument(skip + 2), false};
@@ -297,7 +303,7 @@ class closure_walk {
       std::string path = host_path(text_of(*value), reading_.files[state.file].encoding);
       reading_.station_list = find_file(files_, root_folder_, path);
     } else if (call->element == "station" && call->function == "put" && call->key) {
-      reading_.stations.push_back({position(state), lower_ascii(text_of(*call->key))});
+      reading_.stations.push_back({position(state), lower_ascii(key_text(*call->key, state))});
     } else if (call->element == "train") {
       train(statement, *call, state);
     }

@@ -41,7 +41,7 @@ struct map_position {
 // PreTrain.Pass(time) or Train[key].Enable(time).
 struct timed_statement {
   map_position at;
-  std::string key;  // the train's, as written (Enable)
+  std::string key;  // the train's, as written but in UTF-8 (Enable)
   map_place argument;
   std::optional<std::int64_t> seconds;  // the time the route means; empty when unreadable
   bool seconds_form = false;            // a number of seconds, which the simulator reads as 0:00:00
@@ -56,7 +56,7 @@ struct include_site {
 
 struct station_put {
   map_position at;
-  std::string key;  // in lower case, as the simulator matches it
+  std::string key;  // in UTF-8 and lower case, as the simulator matches it
 };
 
 // Train.Add or Train[key].Load, with the last SetTrack.

@@ -25,6 +25,12 @@ struct planned {
   std::string scenario_copy;
 };
 
+std::string replaced_once(std::string text, const std::string& from, const std::string& to) {
+  std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 planned plan(std::map<std::string, std::string> tree, const std::string& scenario,
              bool add_train = false) {
   memory_map_files files(tree);
@@ -76,6 +82,26 @@ TEST(Bve5Copy, WritesTimesGivenInSecondsAsTheSimulatorReadsThemAndSaysSo) {
   EXPECT_EQ(done.notes[1],
             "note: \"sc.txt\" gave PreTrain times in seconds, which the simulator reads as "
             "00:00:00; the copy writes them as 'hh:mm:ss'.");
+}
+
+TEST(Bve5Copy, MatchesStationKeysWrittenInEitherEncoding) {
+  // 駅 and 港 keyed in a Shift-JIS map, listed in UTF-8 and in Shift-JIS.
+  for (const std::string& list :
+       {std::string(
+            "BveTs Station List 2.00\n#\n\xE9\xA7\x85,A,,08:00:30\n\xE6\xB8\xAF,B,08:03:10,\n"),
+        std::string("BveTs Station List "
+                    "2.00:shift_jis\n#\n\x89\x77,A,,08:00:30\n\x8D\x60,B,08:03:10,\n")}) {
+    const std::string map =
+        "BveTs Map 2.02:shift_jis\nStation.Load('st.csv');\n"
+        "0; Station['\x89\x77'].Put(1,1,1); 1000; Station['\x8D\x60'].Put(1,1,1);\n"
+        "500; PreTrain.Pass('08:00:00');\n";
+    planned done = plan({{"sc.txt", "BveTs Scenario 2.00\nRoute = root.txt\n"},
+                         {"root.txt", map},
+                         {"st.csv", list}},
+                        "sc.txt");
+    EXPECT_EQ(done.written["root.random.txt"], replaced_once(map, "'08:00:00'", "'08:00:50'"))
+        << list;
+  }
 }
 
 TEST(Bve5Copy, CopiesEveryMapUpToTheRootThatIncludesAChangedOne) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "bve5_route/map_files.h"
 #include "bve5_route/map_reading.h"
 #include "bve5_route/map_text.h"
 
@@ -25,6 +26,7 @@ std::int64_t time_or_none(std::string_view field) {
 
 std::vector<listed_station> read_station_list(std::string_view bytes) {
   std::vector<listed_station> stations;
+  const bve5_encoding encoding = list_encoding(bytes);
   std::size_t at = second_line_start(bytes);
   while (at < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", at);
@@ -43,7 +45,7 @@ std::vector<listed_station> read_station_list(std::string_view bytes) {
       from = comma + 1;
     }
     if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) continue;
-    listed_station station{lower_ascii(fields[0]), -1, -1};
+    listed_station station{lower_ascii(host_text(fields[0], encoding)), -1, -1};
     if (fields.size() > 2) station.arrival = time_or_none(fields[2]);
     if (fields.size() > 3) station.departure = time_or_none(fields[3]);
     std::erase_if(stations, [&](const listed_station& s) { return s.key == station.key; });

@@ -12,7 +12,7 @@
 namespace trackdice {
 
 struct listed_station {
-  std::string key;  // lower case
+  std::string key;  // in UTF-8, lower case
   std::int64_t arrival = -1;
   std::int64_t departure = -1;
   bool operator==(const listed_station&) const = default;
