@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/repeat_command.h"
 #include "app/routescan.h"
+#include "app/scenario_dialogue.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "console/standard_streams.h"
@@ -22,7 +23,7 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::string_view, 26> kTrackdiceHelp = {
+constexpr std::array<std::string_view, 29> kTrackdiceHelp = {
     "Usage: trackdice [OPTION]...",
     "  or:  trackdice [OPTION]... [--] ROUTE",
     "Makes the train ahead different on every run of a BVE route. In a route directory,",
@@ -31,7 +32,10 @@ constexpr std::array<std::string_view, 26> kTrackdiceHelp = {
     "the route with the values drawn as random.rw (random.csv for a .csv route) there.",
     "Given ROUTE (a .rw or .csv file in any folder; on Windows, a route dropped on",
     "trackdice), asks the three questions, and first, when the route runs no train ahead,",
-    "whether to add one; then writes random.rw or random.csv beside it. An answer's value",
+    "whether to add one; then writes random.rw or random.csv beside it. Given a BVE 5/6",
+    "scenario (a file whose first line begins with BveTs Scenario), writes NAME.random.txt",
+    "beside it, naming copies (NAME.random.EXT) of the maps it changes: the preceding",
+    "train's times moved to the lead drawn, or one added. An answer's value",
     "is its leading whole number (1.5 is 1); full-width digits count as the digits shown.",
     "",
     "  --seed N       draw from seed N (0 to 4294967295) instead of the clock: the same",
@@ -116,7 +120,8 @@ run_end tell(std::string_view tool, const run_step<>& ran) {
 std::string seed_note(std::uint32_t seed, const command_line& line) {
   return "note: this run drew from seed " + std::to_string(seed) +
          "; with the same answers, this command repeats it: " +
-         repeat_command(seed, line.add_train, line.route, host_shell());
+         repeat_command(seed, line.add_train, line.route ? line.route : line.scenario,
+                        host_shell());
 }
 
 }  // namespace
@@ -139,12 +144,20 @@ int trackdice_main(int argc, char** argv) {
   std::uint32_t clock = clock_seed();
   prepare_standard_streams();
   command_line line = parse_trackdice_arguments(program_arguments(argc, argv));
+  // A name without .rw or .csv is a route only as a BVE 5/6 scenario, which its first line
+  // tells; a .txt that is not one is refused saying what it is.
+  const bool scenario =
+      line.scenario && line.wrong_unless_scenario && scenario_run_takes(*line.scenario);
+  if (scenario) line.wrong.clear();
   if (std::optional<run_end> end = answer_command_line("trackdice", line, kTrackdiceHelp)) {
     return finish("trackdice", *end);
   }
   std::uint32_t seed = line.seed.value_or(clock);
   run_request request{line.route, line.add_train};
-  run_end end = tell("trackdice", run_dialogue(std::cin, std::cout, std::cerr, seed, request));
+  run_end end =
+      tell("trackdice", scenario ? run_scenario_dialogue(std::cin, std::cout, std::cerr, seed,
+                                                         *line.scenario, line.add_train)
+                                 : run_dialogue(std::cin, std::cout, std::cerr, seed, request));
   if (end == run_end::completed) write_line(std::cerr, seed_note(seed, line));
   return finish("trackdice", end);
 }

@@ -35,13 +35,20 @@ std::string quoted_argument(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+std::string not_a_route(std::string_view argument) {
+  return quoted_argument(argument) + " is not a route: its name must end in .rw or .csv";
+}
+
 // The route, which must be one the simulator reads by its extension, so that the output
-// can be named for the same parser.
+// can be named for the same parser, or else a BVE 5/6 scenario, which the run tells by its
+// first line.
 void take_route(std::string_view argument, command_line& line) {
   if (line.route) {
     line.wrong = "extra operand " + quoted_argument(argument) + ": one route at a time";
+  } else if (line.scenario) {
+    line.wrong = not_a_route(*line.scenario);  // the first, as the one the user meant
   } else if (!route_format_of(argument)) {
-    line.wrong = quoted_argument(argument) + " is not a route: its name must end in .rw or .csv";
+    line.scenario = std::string(argument);
   } else {
     line.route = std::string(argument);
   }
@@ -86,6 +93,10 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
       line.wrong = "invalid seed " + quoted_argument(*seed_text) +
                    ": give a whole number from 0 to " + "4294967295";
     }
+  }
+  if (line.scenario && line.wrong.empty()) {
+    line.wrong = not_a_route(*line.scenario);
+    line.wrong_unless_scenario = true;
   }
   return line;
 }

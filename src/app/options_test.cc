@@ -127,6 +127,33 @@ TEST(TrackdiceArguments, TakeOneRouteOfAKnownFormat) {
   }
 }
 
+TEST(TrackdiceArguments, KeepANameOfAnotherExtensionForTheRunToLookAt) {
+  struct row {
+    std::vector<std::string> arguments;
+    std::optional<std::string> scenario;
+    bool wrong_unless_scenario;
+    bool add_train;
+  };
+  const std::vector<row> rows = {
+      {{"s.txt"}, "s.txt", true, false},
+      {{"Scenarios/line.scn", "--add-train"}, "Scenarios/line.scn", true, true},
+      {{"--", "-s.txt"}, "-s.txt", true, false},
+      {{"s.txt", "t.txt"}, "s.txt", false, false},  // the first, said not to be a route
+      {{"line.rw"}, std::nullopt, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    command_line line = trackdice_line(r.arguments);
+    EXPECT_EQ(line.scenario, r.scenario);
+    EXPECT_EQ(line.wrong_unless_scenario, r.wrong_unless_scenario);
+    EXPECT_EQ(line.add_train, r.add_train);
+    if (r.scenario) {
+      EXPECT_EQ(line.wrong,
+                "'" + *r.scenario + "' is not a route: its name must end in .rw or .csv");
+    }
+  }
+}
+
 TEST(RoutescanArguments, AreUnderstoodOrSaidToBeWrong) {
   struct row {
     std::vector<std::string> arguments;

@@ -1,0 +1,82 @@
+#include "app/scenario_dialogue.h"
+
+#include <algorithm>
+
+#include "app/route_files.h"
+#include "base/ascii.h"
+#include "bve5_route/disk_map_files.h"
+#include "bve5_route/scenario_plan.h"
+#include "console/console_lines.h"
+#include "console/shown_text.h"
+#include "dice/generator.h"
+#include "io/file_replacement.h"
+#include "io/native_name.h"
+#include "parameters/traffic_questions.h"
+
+namespace trackdice {
+namespace {
+
+run_stop fail(const std::string& what, const std::string& why) {
+  return failure(shown_text(what) + ": " + shown_text(why));
+}
+
+void write_notes(std::ostream& notes, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) write_line(notes, shown_text(line));
+}
+
+// Every copy checked before the first is written: a run that cannot write one writes none.
+run_step<> check_outputs(const scenario_copy& copy) {
+  for (const planned_file& file : copy.files) {
+    TRY(refuse_link_out_of_folder(file.name));
+    if (result<> replaceable = check_replaceable(file.name); !replaceable.ok()) {
+      return fail(file.name, replaceable.error().message());
+    }
+  }
+  return {};
+}
+
+run_step<> write_copies(const scenario_copy& copy) {
+  for (const planned_file& file : copy.files) {
+    result<std::unique_ptr<file_replacement>> output = file_replacement::begin(file.name);
+    if (!output.ok()) return fail(file.name, output.error().message());
+    result<> written = output.value()->sink().write(file.bytes.data(), file.bytes.size());
+    if (written.ok()) written = output.value()->commit();
+    if (!written.ok()) return fail(file.name, written.error().message());
+  }
+  return {};
+}
+
+}  // namespace
+
+bool scenario_run_takes(const std::string& name) {
+  disk_map_files files;
+  result<std::string> bytes = files.read(name);
+  if (!bytes.ok()) return false;
+  std::string extension = extension_of(name);
+  std::ranges::transform(extension, extension.begin(), ascii_lower);
+  return is_scenario_text(*bytes) || extension == ".txt";
+}
+
+run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostream& notes,
+                                 std::uint32_t seed, const std::string& name, bool add_train) {
+  generator random = seeded_generator(seed);
+  disk_map_files files;
+  result<scenario_reading, scenario_error> reading = read_scenario(files, name);
+  if (!reading.ok()) return fail(reading.error().what, reading.error().why);
+  write_notes(notes, notes_before_questions(*reading));
+  bool add = false;
+  if (!runs_train_ahead(*reading)) add = add_train || TRY(ask_to_add_train(in, out));
+  traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));
+  result<scenario_copy, scenario_error> copy = plan_scenario_copy(*reading, files, values, add);
+  if (!copy.ok()) return fail(copy.error().what, copy.error().why);
+  TRY(check_outputs(*copy));
+  TRY(write_copies(*copy));
+  write_blank_line(out);
+  write_line(out, "File complete: run BVE with " + shown_text(copy->scenario_copy) +
+                      " as your route. And WATCH FOR SIGNALS!");
+  write_blank_line(out);
+  write_notes(notes, copy->notes);
+  return {};
+}
+
+}  // namespace trackdice

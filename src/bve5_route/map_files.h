@@ -1,0 +1,52 @@
+// The files of a scenario as the simulator finds them: a path resolved against a folder, each
+// part as written or else one that differs from it only in case; and the names of the copies.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "bve5_route/map_text.h"
+
+namespace trackdice {
+
+// Where the files come from: the disk for a run (disk_map_files.h), memory in tests.
+class map_files {
+ public:
+  virtual ~map_files() = default;
+  // The whole content of the file called name.
+  virtual result<std::string> read(const std::string& name) = 0;
+  // The names folder holds ("" is the current folder); none when it cannot be listed.
+  virtual std::vector<std::string> entries(const std::string& folder) = 0;
+};
+
+// The folder of name, without its last '/' or '\'; "" for a name without one.
+std::string folder_of(std::string_view name);
+
+// part in folder.
+std::string joined_path(std::string_view folder, std::string_view part);
+
+// The file path (with '/' between its parts) names from folder, as the simulator finds it:
+// each part as written, else the first one the folder holds that differs only in ASCII case.
+// Empty when a part is in neither form.
+std::optional<std::string> find_file(map_files& files, std::string_view folder,
+                                     std::string_view path);
+
+// Text written in a file of encoding, in UTF-8 (Shift-JIS converted; bytes that are not
+// Shift-JIS are kept as they are).
+std::string host_text(std::string_view written, bve5_encoding encoding);
+
+// A path as written in a file of encoding, as the host names it: '/' between its parts, in
+// UTF-8 (Shift-JIS converted; bytes that are not Shift-JIS are kept as they are).
+std::string host_path(std::string_view written, bve5_encoding encoding);
+
+// NAME.random.EXT for NAME.EXT (NAME.random for a name without an extension): the copy
+// beside a file, named in text written in encoding.
+std::string random_name(std::string_view name, bve5_encoding encoding);
+
+// Whether the last part of name holds ".random.", or ends in ".random": the tool's own copy.
+bool is_random_copy(std::string_view name);
+
+}  // namespace trackdice

@@ -1,0 +1,390 @@
+// BVE 5/6 scenarios named on the command line, each in a folder of its own: the preceding
+// train moved to the lead drawn or added, the copies beside the originals up to the
+// scenario, and the files that are not scenarios refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/expected_dialogue.h"
+#include "tool_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace trackdice {
+namespace {
+
+// Seed 1 with the answers 1, 1 and 1 draws 68 km/h, 1.1 km/h/s and 272 s.
+const std::string kDrawAnswers = "1 1 1\n";
+
+const std::string kStations =
+    "BveTs Station List 2.00\r\nkey,name,arrival,departure\r\na,Alpha,,08:00:30\r\n"
+    "b,Beta,08:10:10,08:10:40\r\nc,Gamma,p,08:15:00\r\nd,Delta,08:20:20,t\r\n";
+
+// Stations a to d at 0, 3000, 5000 and 7000 m, with line end le.
+std::string station_puts(const std::string& le) {
+  return "Station.Load('stations.csv');" + le + "0; Station['a'].Put(1, -2, 2);" + le +
+         "3000; Station['B'].Put(1, -2, 2);" + le + "5000; Station['c'].Put(1, -2, 2);" + le +
+         "7000; Station['d'].Put(1, -2, 2);" + le;
+}
+
+// The player is due at 1000 m at 08:00:30 + 580 s / 3 = 08:03:43, so 272 s ahead is
+// 07:59:11: a train ahead at 08:00:00 there moves by -49 s.
+const std::string kPretrain =
+    "1000; PreTrain.Pass('08:00:00');\r\n4000; PreTrain.Pass('08:12:00');\r\n";
+const std::string kPretrainMoved =
+    "1000; PreTrain.Pass('07:59:11');\r\n4000; PreTrain.Pass('08:11:11');\r\n";
+
+using file_tree = std::map<std::string, std::string>;
+
+struct finished {
+  tool_run run;
+  file_tree after;  // every file in the folder once the run is over
+};
+
+file_tree files_in(const fs::path& root) {
+  file_tree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      tree[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
+    }
+  }
+  return tree;
+}
+
+finished run_scenario(const file_tree& files, const std::vector<std::string>& arguments,
+                      const std::string& input = kDrawAnswers) {
+  scratch_directory dir;
+  for (const auto& [name, text] : files) {
+    fs::create_directories((dir.path / name).parent_path());
+    write_file(dir.path / name, text);
+  }
+  run_options options;
+  options.arguments = {"--seed", "1"};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  options.input = input;
+  finished done{run_tool(dir.path, options), {}};
+  done.after = files_in(dir.path);
+  return done;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The tree after a run: the originals as they were, with the copies beside them.
+file_tree with_copies(file_tree tree, const file_tree& copies) {
+  tree.insert(copies.begin(), copies.end());
+  return tree;
+}
+
+std::string note(const std::string& text) {
+  return host_lines(text + "\r\n");
+}
+
+TEST(Bve5EndToEnd, APreTrainBetweenTwoTimedStationsMovesToTheLead) {
+  const std::string scenario = "\xE8\xB7\xAF\xE7\xB7\x9A.txt";  // 路線.txt
+  const std::string map = "BveTs Map 2.02\r\n" + station_puts("\r\n") + kPretrain;
+  const file_tree tree = {
+      {scenario, "BveTs Scenario 2.00\r\nRoute = line\\map.txt\r\nTitle = Line\r\n"},
+      {"line/map.txt", map},
+      {"line/stations.csv", kStations}};
+  finished done = run_scenario(tree, {scenario});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  EXPECT_EQ(done.run.output, kQuestions + completion_for("\xE8\xB7\xAF\xE7\xB7\x9A.random.txt"));
+  const file_tree expected = with_copies(
+      tree, {{"\xE8\xB7\xAF\xE7\xB7\x9A.random.txt",
+              "BveTs Scenario 2.00\r\nRoute = line\\map.random.txt\r\nTitle = Line (random)\r\n"},
+             {"line/map.random.txt", replaced(map, kPretrain, kPretrainMoved)}});
+  EXPECT_EQ(done.after, expected);
+  const std::string quoted = "\"" + scenario + "\"";
+  EXPECT_EQ(done.run.errors,
+            note("note: " + quoted +
+                 " scripts its train ahead with PreTrain: the lead you choose moves that "
+                 "timetable.") +
+                note("note: " + quoted +
+                     " is a BVE 5/6 scenario, whose train ahead has no speed or acceleration of "
+                     "its own: only the lead you choose applies.") +
+                note("note: " + quoted +
+                     "'s train ahead (PreTrain) now passes 1000 m at 07:59:11, 272 s before you "
+                     "are due there; its 2 points moved by -49 s.") +
+                note("note: this run drew from seed 1; with the same answers, this command "
+                     "repeats it: trackdice --seed 1 " +
+                     scenario));
+}
+
+TEST(Bve5EndToEnd, ATimetableThatCannotBePlacedStaysAndIsNoted) {
+  struct row {
+    const char* name;
+    std::string pretrain;
+    std::string why;
+  };
+  const std::vector<row> rows = {
+      {"before the first station", "-300; PreTrain.Pass('07:55:00');\r\n",
+       "its first point does not lie between two stations that have times"},
+      {"a time made with rand", "1000; PreTrain.Pass('08:0' + rand(5) + ':00');\r\n",
+       "some of its times or distances are made with rand(), with which the route already "
+       "draws them at every load"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\nTitle = S\r\n"},
+                            {"map.txt", "BveTs Map 2.02\r\n" + station_puts("\r\n") + r.pretrain},
+                            {"stations.csv", kStations}};
+    finished done = run_scenario(tree, {"s.txt"});
+    EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+    // The scenario copy names the map itself, which nothing changes.
+    EXPECT_EQ(
+        done.after,
+        with_copies(tree, {{"s.random.txt",
+                            "BveTs Scenario 2.00\r\nRoute = map.txt\r\nTitle = S (random)\r\n"}}));
+    EXPECT_NE(done.run.errors.find(note("note: \"s.txt\" scripts its train ahead with PreTrain, "
+                                        "whose timetable stays as it is, since " +
+                                        r.why + ".")),
+              std::string::npos)
+        << done.run.errors;
+  }
+}
+
+TEST(Bve5EndToEnd, MapsInEveryEncodingAreCopiedByteForByteButTheTimes) {
+  struct row {
+    const char* name;
+    std::string map;
+    std::string pretrain;  // with an ideographic space (U+3000) between two tokens
+  };
+  // 表 in Shift-JIS ends in '\', and ア in 'A'; 駅 in UTF-8.
+  const std::string sjis_text = "# \x95\x5C\r\nStructure['\x95\x5C\x83\x41'].Put(0, 0, 0);\r\n";
+  const std::string sjis_pretrain = replaced(kPretrain, "1000; ", "1000;\x81\x40");
+  const std::string utf8_pretrain = replaced(kPretrain, "1000; ", "1000;\xE3\x80\x80");
+  const std::vector<row> rows = {
+      {"UTF-8 without a byte-order mark",
+       "BveTs Map 2.02:utf-8\r\n# \xE9\xA7\x85\r\n" + station_puts("\r\n"), utf8_pretrain},
+      {"UTF-8 with a byte-order mark, LF",
+       "\xEF\xBB\xBF"
+       "BveTs Map 2.02\n# \xE9\xA7\x85\n" +
+           station_puts("\n"),
+       utf8_pretrain},
+      {"Shift-JIS declared", "BveTs Map 2.02:shift_jis\r\n" + sjis_text + station_puts("\r\n"),
+       sjis_pretrain},
+      {"Shift-JIS undeclared", "BveTs Map 2.02\r\n" + sjis_text + station_puts("\r\n"),
+       sjis_pretrain},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\nRoute = map.txt\nTitle = S\n"},
+                            {"map.txt", r.map + r.pretrain},
+                            {"stations.csv", kStations}};
+    finished done = run_scenario(tree, {"s.txt"});
+    EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+    EXPECT_EQ(done.after["map.random.txt"],
+              r.map + replaced(replaced(r.pretrain, "'08:00:00'", "'07:59:11'"), "'08:12:00'",
+                               "'08:11:11'"));
+  }
+}
+
+TEST(Bve5EndToEnd, IncludesInOtherFoldersAndCaseAreCopiedUpToTheRoot) {
+  // The include is resolved against the root map's folder, each part in any case; the map
+  // that includes it is copied to include the copy, and so is the root.
+  const std::string root = "BveTs Map 2.02\r\n" + station_puts("\r\n") +
+                           "include 'Parts\\Middle.TXT';\r\ninclude 'parts/plain.txt';\r\n";
+  const std::string middle = "BveTs Map 2.02\r\n$p = 'parts/deep/';\r\ninclude $p + 'pre.txt';\r\n";
+  const file_tree tree = {
+      {"scenarios/s.txt", "BveTs Scenario 2.00\r\nRoute = ..\\maps\\root.txt\r\n"},
+      {"maps/root.txt", root},
+      {"maps/parts/middle.txt", middle},
+      {"maps/parts/plain.txt", "BveTs Map 2.02\r\n100;\r\n"},
+      {"maps/parts/deep/pre.txt", "BveTs Map 2.02\r\n" + kPretrain},
+      {"maps/stations.csv", kStations}};
+  finished done = run_scenario(tree, {"scenarios/s.txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  EXPECT_EQ(done.run.output, kQuestions + completion_for("scenarios/s.random.txt"));
+  const file_tree expected = with_copies(
+      tree, {{"scenarios/s.random.txt",
+              "BveTs Scenario 2.00\r\nRoute = ..\\maps\\root.random.txt\r\nTitle = s (random)\r\n"},
+             {"maps/root.random.txt",
+              replaced(root, "'Parts\\Middle.TXT'", "'Parts\\Middle.random.TXT'")},
+             {"maps/parts/middle.random.txt",
+              replaced(middle, "$p + 'pre.txt'", "'parts/deep/pre.random.txt'")},
+             {"maps/parts/deep/pre.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+  EXPECT_EQ(done.after, expected);
+}
+
+TEST(Bve5EndToEnd, JapaneseNamesInShiftJisFilesFindTheirFiles) {
+  // 表示 and 路線 in Shift-JIS (the first ends in '\'), as a Japanese map writes them; the
+  // names on the disk are the host's.
+  const std::string hyoji_sjis = "\x95\x5C\x8E\xA6";
+  const std::string hyoji = "\xE8\xA1\xA8\xE7\xA4\xBA";
+  const std::string rosen = "\xE8\xB7\xAF\xE7\xB7\x9A";
+  const std::string root = "BveTs Map 2.02:shift_jis\r\n" + station_puts("\r\n") + "include '" +
+                           hyoji_sjis + "\\pre.txt';\r\n";
+  const file_tree tree = {
+      {rosen + ".txt", "BveTs Scenario 2.00:shift_jis\r\nRoute = " + hyoji_sjis + "\\root.txt\r\n"},
+      {hyoji + "/root.txt", root},
+      {hyoji + "/" + hyoji + "/pre.txt", "BveTs Map 2.02\r\n" + kPretrain},
+      {hyoji + "/stations.csv", kStations}};
+  finished done = run_scenario(tree, {rosen + ".txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  const file_tree expected = with_copies(
+      tree,
+      {{rosen + ".random.txt", "BveTs Scenario 2.00:shift_jis\r\nRoute = " + hyoji_sjis +
+                                   "\\root.random.txt\r\nTitle = \x98\x48\x90\xFC (random)\r\n"},
+       {hyoji + "/root.random.txt", replaced(root, "\\pre.txt'", "\\pre.random.txt'")},
+       {hyoji + "/" + hyoji + "/pre.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+  EXPECT_EQ(done.after, expected);
+}
+
+TEST(Bve5EndToEnd, AnIncludeSharedByTwoScenariosIsCopiedNeverChanged) {
+  const std::string shared = "BveTs Map 2.02\r\n" + kPretrain;
+  const std::string map_a =
+      "BveTs Map 2.02\r\n" + station_puts("\r\n") + "include 'shared.txt';\r\n";
+  const std::string map_b =
+      "BveTs Map 2.02\r\n" + station_puts("\r\n") + "include 'Shared.txt';\r\n";
+  const file_tree tree = {{"a.txt", "BveTs Scenario 2.00\r\nRoute = a_map.txt\r\n"},
+                          {"b.txt", "BveTs Scenario 2.00\r\nRoute = b_map.txt\r\n"},
+                          {"a_map.txt", map_a},
+                          {"b_map.txt", map_b},
+                          {"shared.txt", shared},
+                          {"stations.csv", kStations}};
+  finished done = run_scenario(tree, {"a.txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  const file_tree expected = with_copies(
+      tree, {{"a.random.txt",
+              "BveTs Scenario 2.00\r\nRoute = a_map.random.txt\r\nTitle = a (random)\r\n"},
+             {"a_map.random.txt", replaced(map_a, "'shared.txt'", "'shared.random.txt'")},
+             {"shared.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+  // b.txt, b_map.txt and shared.txt are as they were.
+  EXPECT_EQ(done.after, expected);
+}
+
+TEST(Bve5EndToEnd, EachMapOfAWeightedRouteListIsCopied) {
+  const std::string one = "BveTs Map 2.02\r\n" + station_puts("\r\n") + kPretrain;
+  const std::string two =
+      "BveTs Map 2.02\r\n" + station_puts("\r\n") + "2000; PreTrain.Pass('08:05:00');\r\n";
+  const file_tree tree = {
+      {"s.txt", "BveTs Scenario 2.00\r\nRoute = one.txt*2 | Two.txt # two ways\r\nTitle=S\r\n"},
+      {"one.txt", one},
+      {"two.txt", two},
+      {"stations.csv", kStations}};
+  finished done = run_scenario(tree, {"s.txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  // At 2000 m the player is due at 08:00:30 + 580 s * 2 / 3 = 08:06:56; 272 s ahead is
+  // 08:02:24.
+  const file_tree expected = with_copies(
+      tree, {{"s.random.txt",
+              "BveTs Scenario 2.00\r\nRoute = one.random.txt*2 | Two.random.txt # two ways\r\n"
+              "Title=S (random)\r\n"},
+             {"one.random.txt", replaced(one, kPretrain, kPretrainMoved)},
+             {"two.random.txt", replaced(two, "'08:05:00'", "'08:02:24'")}});
+  EXPECT_EQ(done.after, expected);
+}
+
+TEST(Bve5EndToEnd, AScenarioWithoutATrainAheadIsAskedAndGetsOnePointByPoint) {
+  const std::string map = "BveTs Map 2.02\n" + station_puts("\n") + "# the end";
+  const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\nRoute = map.txt\nTitle = S"},
+                          {"map.txt", map},
+                          {"stations.csv", kStations}};
+  // Each timed station's times less 272 s: a's departure, b's arrival and departure, c's
+  // passing, d's arrival.
+  const std::string added =
+      "\n0;\nPreTrain.Pass('07:55:58');\n3000;\nPreTrain.Pass('08:05:38');\n"
+      "3000;\nPreTrain.Pass('08:06:08');\n5000;\nPreTrain.Pass('08:10:28');\n"
+      "7000;\nPreTrain.Pass('08:15:48');\n";
+  struct row {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    bool asked;
+    bool added;
+  };
+  const std::vector<row> rows = {
+      {"asked, yes", {"s.txt"}, "1 1 1 1\n", true, true},
+      {"asked, no", {"s.txt"}, "2 1 1 1\n", true, false},
+      {"--add-train", {"--add-train", "s.txt"}, kDrawAnswers, false, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    finished done = run_scenario(tree, r.arguments, r.input);
+    EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+    EXPECT_EQ(done.run.output,
+              (r.asked ? kAddTrainBlock : "") + kQuestions + completion_for("s.random.txt"));
+    file_tree expected = with_copies(
+        tree, {{"s.random.txt", "BveTs Scenario 2.00\nRoute = " +
+                                    std::string(r.added ? "map.random.txt" : "map.txt") +
+                                    "\nTitle = S (random)"}});
+    if (r.added) expected["map.random.txt"] = map + added;
+    EXPECT_EQ(done.after, expected);
+    const std::string told =
+        r.added ? note(
+                      "note: \"s.txt\" ran no train ahead: \"map.random.txt\" ends with 5 points "
+                      "of one that keeps the timetable 272 s ahead of you.")
+                : note(
+                      "note: \"s.txt\" runs no train ahead, so the lead you chose takes no "
+                      "effect.");
+    EXPECT_NE(done.run.errors.find(told), std::string::npos) << done.run.errors;
+  }
+}
+
+TEST(Bve5EndToEnd, OtherTrainsOnYourTrackTakeTheValuesDrawn) {
+  const std::string map = "BveTs Map 2.02\r\n" + station_puts("\r\n") +
+                          "0; Train.Add('local', 'train.txt', '0', 1);\r\n"
+                          "Train.Add('oncoming', 'train.txt', '0', -1);\r\n" +
+                          kPretrain +
+                          "500; Train['local'].Enable('08:01:00');\r\n"
+                          "3000; Train['local'].Stop(3.0, 30, 2.5, 90);\r\n"
+                          "Train['oncoming'].Stop(3.0, 30, 2.5, 90);\r\n";
+  const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n"},
+                          {"map.txt", map},
+                          {"train.txt", "BveTs Train 1.00\r\n"},
+                          {"stations.csv", kStations}};
+  finished done = run_scenario(tree, {"s.txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  std::string expected = replaced(map, kPretrain, kPretrainMoved);
+  expected = replaced(expected, "Enable('08:01:00')", "Enable('08:00:11')");
+  expected = replaced(expected, "Train['local'].Stop(3.0, 30, 2.5, 90)",
+                      "Train['local'].Stop(3.0, 30, 1.1, 68)");
+  EXPECT_EQ(done.after["map.random.txt"], expected);
+  EXPECT_NE(done.run.errors.find(note("note: \"s.txt\" runs 1 other train your way on your "
+                                      "track: the type and acceleration you choose set their "
+                                      "stops; the lead moves the train ahead.")),
+            std::string::npos)
+      << done.run.errors;
+}
+
+TEST(Bve5EndToEnd, WhatIsNotAScenarioIsRefusedBeforeAnythingIsWritten) {
+  const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n"},
+                          {"s.random.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n"},
+                          {"map.txt", "BveTs Map 2.02\r\n" + station_puts("\r\n") + kPretrain},
+                          {"notes.txt", "a shopping list\r\n"},
+                          {"stations.csv", kStations}};
+  struct row {
+    std::string name;
+    std::string error;
+  };
+  const std::vector<row> rows = {
+      {"map.txt",
+       "trackdice: map.txt: it is a map of BVE 5/6, not a scenario: drop the scenario that "
+       "names it"},
+      {"s.random.txt",
+       "trackdice: s.random.txt: it is a copy trackdice wrote; drop the scenario it was made "
+       "from"},
+      {"notes.txt",
+       "trackdice: notes.txt: it is not a BVE 5/6 scenario: its first line does not begin with "
+       "'BveTs Scenario'"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    finished done = run_scenario(tree, {r.name});
+    EXPECT_EQ(done.run.exit_status, 1);
+    EXPECT_EQ(done.run.output, "");
+    EXPECT_EQ(done.run.errors, note(r.error));
+    EXPECT_EQ(done.after, tree);
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
