@@ -75,7 +75,8 @@ void expressions_of(std::string_view line, route_syntax syntax,
   // In RW an '@' splits whatever the parentheses, as the simulator reads it with its hacks
   // on; in CSV a comma splits outside them.
   if (rw) {
-    for (std::size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
+    for (std::size_t at = line.find('@'); at != std::string_view::npos;
+         at = line.find('@', at + 1)) {
       take(at);
     }
     take(line.size());
