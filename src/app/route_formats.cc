@@ -7,6 +7,8 @@
 #include "app/repeat_command.h"
 #include "base/ascii.h"
 #include "catalogue/file_names.h"
+#include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
 #include "csv_route/csv_rewriter.h"
 #include "io/host.h"

@@ -1,5 +1,6 @@
 #include "bve5_route/scenario_file.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/ascii.h"
