@@ -118,7 +118,8 @@ void write_drawn_note(std::ostream& out, const run_summary& run,
     parts.push_back(speed);
   }
   if (written[static_cast<std::size_t>(train_key::acceleration)]) {
-    parts.push_back("acceleration " + value_texts_of(values)[1] +
+    parts.push_back("acceleration " +
+                    value_texts_of(values)[static_cast<std::size_t>(train_key::acceleration)] +
                     " km/h/s (read by BVE, not OpenBVE)");
   }
   if (written[static_cast<std::size_t>(train_key::interval)]) {

@@ -414,9 +414,8 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
 // RW: whether a line of the description begins with a key, exactly, as the line rules
 // read it.
 void note_description_keys(reading& all, std::string_view line) {
-  constexpr std::array<std::string_view, 3> kLineKeys = {"Velocity", "Acceleration", "Interval"};
-  for (std::size_t k = 0; k < kLineKeys.size(); ++k) {
-    if (line.starts_with(kLineKeys[k])) all.description_keys[k] = true;
+  for (std::size_t k = 0; k < kRwKeys.size(); ++k) {
+    if (line.starts_with(kRwKeys[k])) all.description_keys[k] = true;
   }
 }
 

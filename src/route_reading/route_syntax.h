@@ -4,6 +4,7 @@
 // and the copies of both formats read lines through these alone.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 namespace trackdice {
 
 enum class route_syntax { rw, csv };
+
+// The RW keys of the train ahead that the line rules read at a line's start, in the order
+// of train_key: the look and the RW copy read the same ones.
+inline constexpr std::array<std::string_view, 3> kRwKeys = {"Velocity", "Acceleration", "Interval"};
 
 // One expression of a line, trimmed, and where it begins in the line.
 struct line_expression {

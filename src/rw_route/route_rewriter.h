@@ -17,13 +17,13 @@
 #include "io/utf8_source.h"
 #include "route_copy/noted_lines.h"
 #include "route_reading/route_lines.h"
+#include "route_reading/route_syntax.h"
 #include "route_reading/train_plan.h"
 
 namespace trackdice {
 
 // The keys whose lines are replaced, in the order of train_key.
-inline constexpr std::array<std::string_view, kTrainKeys> kKeys = {"Velocity", "Acceleration",
-                                                                   "Interval"};
+inline constexpr std::array<std::string_view, kTrainKeys> kKeys = kRwKeys;
 
 // Lookalikes past this many are counted, not kept.
 inline constexpr std::size_t kLookalikesKept = 5;
