@@ -117,10 +117,11 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
                         read.rfind("$", 0) == 0)) {
       description = false;
     }
-    std::string head = trimmed(cut, " \t");
-    std::string tail = trimmed(head, " \t\r");
+    // The simulator trims a section line of all white space, VT and FF too.
+    std::string head = trimmed(cut, " \t\v\f");
+    std::string tail = trimmed(head, " \t\v\f\r");
     if (!description && head.rfind("[", 0) == 0 && tail.size() >= 2 && tail.back() == ']') {
-      std::string name = lower(trimmed(tail.substr(1, tail.size() - 2), " \t\r"));
+      std::string name = lower(trimmed(tail.substr(1, tail.size() - 2), " \t\v\f\r"));
       if (!section_seen) first_section = number;
       section_seen = true;
       if (in_first_train) train_end = number;
