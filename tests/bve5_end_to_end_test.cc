@@ -16,7 +16,12 @@ namespace fs = std::filesystem;
 namespace trackdice {
 namespace {
 
-// Seed 1 with the answers 1, 1 and 1 draws 68 km/h, 1.1 km/h/s and 272 s.
+// Where only the preceding train takes the answers, the lead alone is asked: seed 1 with
+// the answer 1 draws 241 s.
+const std::string kLeadAnswer = "1\n";
+
+// Where other trains run the player's way, all three are asked: seed 1 with the answers 1,
+// 1 and 1 draws 68 km/h, 1.1 km/h/s and 272 s.
 const std::string kDrawAnswers = "1 1 1\n";
 
 const std::string kStations =
@@ -30,11 +35,13 @@ std::string station_puts(const std::string& le) {
          "7000; Station['d'].Put(1, -2, 2);" + le;
 }
 
-// The player is due at 1000 m at 08:00:30 + 580 s / 3 = 08:03:43, so 272 s ahead is
-// 07:59:11: a train ahead at 08:00:00 there moves by -49 s.
+// The player is due at 1000 m at 08:00:30 + 580 s / 3 = 08:03:43, so 241 s ahead is
+// 07:59:42: a train ahead at 08:00:00 there moves by -18 s (by -49 s to 272 s ahead).
 const std::string kPretrain =
     "1000; PreTrain.Pass('08:00:00');\r\n4000; PreTrain.Pass('08:12:00');\r\n";
 const std::string kPretrainMoved =
+    "1000; PreTrain.Pass('07:59:42');\r\n4000; PreTrain.Pass('08:11:42');\r\n";
+const std::string kPretrainMovedAll =
     "1000; PreTrain.Pass('07:59:11');\r\n4000; PreTrain.Pass('08:11:11');\r\n";
 
 using file_tree = std::map<std::string, std::string>;
@@ -55,7 +62,7 @@ file_tree files_in(const fs::path& root) {
 }
 
 finished run_scenario(const file_tree& files, const std::vector<std::string>& arguments,
-                      const std::string& input = kDrawAnswers) {
+                      const std::string& input = kLeadAnswer) {
   scratch_directory dir;
   for (const auto& [name, text] : files) {
     fs::create_directories((dir.path / name).parent_path());
@@ -96,7 +103,8 @@ TEST(Bve5EndToEnd, APreTrainBetweenTwoTimedStationsMovesToTheLead) {
       {"line/stations.csv", kStations}};
   finished done = run_scenario(tree, {scenario});
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-  EXPECT_EQ(done.run.output, kQuestions + completion_for("\xE8\xB7\xAF\xE7\xB7\x9A.random.txt"));
+  EXPECT_EQ(done.run.output,
+            kProximityBlock + completion_for("\xE8\xB7\xAF\xE7\xB7\x9A.random.txt"));
   const file_tree expected = with_copies(
       tree, {{"\xE8\xB7\xAF\xE7\xB7\x9A.random.txt",
               "BveTs Scenario 2.00\r\nRoute = line\\map.random.txt\r\nTitle = Line (random)\r\n"},
@@ -111,8 +119,8 @@ TEST(Bve5EndToEnd, APreTrainBetweenTwoTimedStationsMovesToTheLead) {
                      " is a BVE 5/6 scenario, whose train ahead has no speed or acceleration of "
                      "its own: only the lead you choose applies.") +
                 note("note: " + quoted +
-                     "'s train ahead (PreTrain) now passes 1000 m at 07:59:11, 272 s before you "
-                     "are due there; its 2 points moved by -49 s.") +
+                     "'s train ahead (PreTrain) now passes 1000 m at 07:59:42, 241 s before you "
+                     "are due there; its 2 points moved by -18 s.") +
                 note("note: this run drew from seed 1; with the same answers, this command "
                      "repeats it: trackdice --seed 1 " +
                      scenario));
@@ -136,18 +144,17 @@ TEST(Bve5EndToEnd, ATimetableThatCannotBePlacedStaysAndIsNoted) {
     const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\nTitle = S\r\n"},
                             {"map.txt", "BveTs Map 2.02\r\n" + station_puts("\r\n") + r.pretrain},
                             {"stations.csv", kStations}};
+    // No answer could change anything: none is asked, and nothing is written.
     finished done = run_scenario(tree, {"s.txt"});
     EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-    // The scenario copy names the map itself, which nothing changes.
-    EXPECT_EQ(
-        done.after,
-        with_copies(tree, {{"s.random.txt",
-                            "BveTs Scenario 2.00\r\nRoute = map.txt\r\nTitle = S (random)\r\n"}}));
-    EXPECT_NE(done.run.errors.find(note("note: \"s.txt\" scripts its train ahead with PreTrain, "
-                                        "whose timetable stays as it is, since " +
-                                        r.why + ".")),
-              std::string::npos)
-        << done.run.errors;
+    EXPECT_EQ(done.run.output, "");
+    EXPECT_EQ(done.after, tree);
+    EXPECT_EQ(done.run.errors,
+              note("note: \"s.txt\" scripts its train ahead with PreTrain, whose timetable "
+                   "stays as it is, since " +
+                   r.why + ".") +
+                  note("note: none of the answers could take effect in \"s.txt\", so "
+                       "trackdice asks none and writes nothing."));
   }
 }
 
@@ -182,8 +189,8 @@ TEST(Bve5EndToEnd, MapsInEveryEncodingAreCopiedByteForByteButTheTimes) {
     finished done = run_scenario(tree, {"s.txt"});
     EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
     EXPECT_EQ(done.after["map.random.txt"],
-              r.map + replaced(replaced(r.pretrain, "'08:00:00'", "'07:59:11'"), "'08:12:00'",
-                               "'08:11:11'"));
+              r.map + replaced(replaced(r.pretrain, "'08:00:00'", "'07:59:42'"), "'08:12:00'",
+                               "'08:11:42'"));
   }
 }
 
@@ -202,7 +209,7 @@ TEST(Bve5EndToEnd, IncludesInOtherFoldersAndCaseAreCopiedUpToTheRoot) {
       {"maps/stations.csv", kStations}};
   finished done = run_scenario(tree, {"scenarios/s.txt"});
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-  EXPECT_EQ(done.run.output, kQuestions + completion_for("scenarios/s.random.txt"));
+  EXPECT_EQ(done.run.output, kProximityBlock + completion_for("scenarios/s.random.txt"));
   const file_tree expected = with_copies(
       tree, {{"scenarios/s.random.txt",
               "BveTs Scenario 2.00\r\nRoute = ..\\maps\\root.random.txt\r\nTitle = s (random)\r\n"},
@@ -272,14 +279,14 @@ TEST(Bve5EndToEnd, EachMapOfAWeightedRouteListIsCopied) {
       {"stations.csv", kStations}};
   finished done = run_scenario(tree, {"s.txt"});
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-  // At 2000 m the player is due at 08:00:30 + 580 s * 2 / 3 = 08:06:56; 272 s ahead is
-  // 08:02:24.
+  // At 2000 m the player is due at 08:00:30 + 580 s * 2 / 3 = 08:06:56; 241 s ahead is
+  // 08:02:55.
   const file_tree expected = with_copies(
       tree, {{"s.random.txt",
               "BveTs Scenario 2.00\r\nRoute = one.random.txt*2 | Two.random.txt # two ways\r\n"
               "Title=S (random)\r\n"},
              {"one.random.txt", replaced(one, kPretrain, kPretrainMoved)},
-             {"two.random.txt", replaced(two, "'08:05:00'", "'08:02:24'")}});
+             {"two.random.txt", replaced(two, "'08:05:00'", "'08:02:55'")}});
   EXPECT_EQ(done.after, expected);
 }
 
@@ -288,12 +295,12 @@ TEST(Bve5EndToEnd, AScenarioWithoutATrainAheadIsAskedAndGetsOnePointByPoint) {
   const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\nRoute = map.txt\nTitle = S"},
                           {"map.txt", map},
                           {"stations.csv", kStations}};
-  // Each timed station's times less 272 s: a's departure, b's arrival and departure, c's
+  // Each timed station's times less 241 s: a's departure, b's arrival and departure, c's
   // passing, d's arrival.
   const std::string added =
-      "\n0;\nPreTrain.Pass('07:55:58');\n3000;\nPreTrain.Pass('08:05:38');\n"
-      "3000;\nPreTrain.Pass('08:06:08');\n5000;\nPreTrain.Pass('08:10:28');\n"
-      "7000;\nPreTrain.Pass('08:15:48');\n";
+      "\n0;\nPreTrain.Pass('07:56:29');\n3000;\nPreTrain.Pass('08:06:09');\n"
+      "3000;\nPreTrain.Pass('08:06:39');\n5000;\nPreTrain.Pass('08:10:59');\n"
+      "7000;\nPreTrain.Pass('08:16:19');\n";
   struct row {
     const char* name;
     std::vector<std::string> arguments;
@@ -302,29 +309,33 @@ TEST(Bve5EndToEnd, AScenarioWithoutATrainAheadIsAskedAndGetsOnePointByPoint) {
     bool added;
   };
   const std::vector<row> rows = {
-      {"asked, yes", {"s.txt"}, "1 1 1 1\n", true, true},
-      {"asked, no", {"s.txt"}, "2 1 1 1\n", true, false},
-      {"--add-train", {"--add-train", "s.txt"}, kDrawAnswers, false, true},
+      {"asked, yes", {"s.txt"}, "1 1\n", true, true},
+      {"asked, no", {"s.txt"}, "2\n", true, false},
+      {"--add-train", {"--add-train", "s.txt"}, kLeadAnswer, false, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     finished done = run_scenario(tree, r.arguments, r.input);
     EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+    // Declined, no answer could change anything: the lead is not asked, nothing is written.
     EXPECT_EQ(done.run.output,
-              (r.asked ? kAddTrainBlock : "") + kQuestions + completion_for("s.random.txt"));
-    file_tree expected = with_copies(
-        tree, {{"s.random.txt", "BveTs Scenario 2.00\nRoute = " +
-                                    std::string(r.added ? "map.random.txt" : "map.txt") +
-                                    "\nTitle = S (random)"}});
-    if (r.added) expected["map.random.txt"] = map + added;
+              (r.asked ? kAddTrainBlock : "") +
+                  (r.added ? kProximityBlock + completion_for("s.random.txt") : ""));
+    file_tree expected = tree;
+    if (r.added) {
+      expected = with_copies(tree, {{"s.random.txt",
+                                     "BveTs Scenario 2.00\nRoute = map.random.txt\nTitle = S "
+                                     "(random)"},
+                                    {"map.random.txt", map + added}});
+    }
     EXPECT_EQ(done.after, expected);
     const std::string told =
         r.added ? note(
                       "note: \"s.txt\" ran no train ahead: \"map.random.txt\" ends with 5 points "
-                      "of one that keeps the timetable 272 s ahead of you.")
+                      "of one that keeps the timetable 241 s ahead of you.")
                 : note(
-                      "note: \"s.txt\" runs no train ahead, so the lead you chose takes no "
-                      "effect.");
+                      "note: none of the answers could take effect in \"s.txt\", so trackdice "
+                      "asks none and writes nothing.");
     EXPECT_NE(done.run.errors.find(told), std::string::npos) << done.run.errors;
   }
 }
@@ -341,9 +352,10 @@ TEST(Bve5EndToEnd, OtherTrainsOnYourTrackTakeTheValuesDrawn) {
                           {"map.txt", map},
                           {"train.txt", "BveTs Train 1.00\r\n"},
                           {"stations.csv", kStations}};
-  finished done = run_scenario(tree, {"s.txt"});
+  finished done = run_scenario(tree, {"s.txt"}, kDrawAnswers);
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-  std::string expected = replaced(map, kPretrain, kPretrainMoved);
+  EXPECT_EQ(done.run.output, kQuestions + completion_for("s.random.txt"));
+  std::string expected = replaced(map, kPretrain, kPretrainMovedAll);
   expected = replaced(expected, "Enable('08:01:00')", "Enable('08:00:11')");
   expected = replaced(expected, "Train['local'].Stop(3.0, 30, 2.5, 90)",
                       "Train['local'].Stop(3.0, 30, 1.1, 68)");

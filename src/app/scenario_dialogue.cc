@@ -12,6 +12,7 @@
 #include "io/file_replacement.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
+#include "route_copy/run_notes.h"
 
 namespace trackdice {
 namespace {
@@ -46,6 +47,18 @@ run_step<> write_copies(const scenario_copy& copy) {
   return {};
 }
 
+// Only what can take effect is asked: the type and acceleration where other trains run the
+// player's way, the lead where the preceding train takes it; where nothing would, the run
+// stops before any question.
+run_step<questions_asked> questions_for(const scenario_reading& reading, bool add,
+                                        std::ostream& notes) {
+  if (runs_trains_your_way(reading)) return questions_asked::all;
+  if (lead_takes_effect(reading, add)) return questions_asked::lead_only;
+  write_notes(notes, {"note: none of the answers could take effect in " +
+                      quoted_name(reading.name) + ", so trackdice asks none and writes nothing."});
+  return stop(run_end::advised);
+}
+
 }  // namespace
 
 bool scenario_run_takes(const std::string& name) {
@@ -66,7 +79,8 @@ run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostre
   write_notes(notes, notes_before_questions(*reading));
   bool add = false;
   if (!runs_train_ahead(*reading)) add = add_train || TRY(ask_to_add_train(in, out));
-  traffic_parameters values = TRY(ask_traffic_parameters(in, out, random));
+  const questions_asked asked = TRY(questions_for(*reading, add, notes));
+  traffic_parameters values = TRY(ask_traffic_parameters(in, out, random, asked));
   result<scenario_copy, scenario_error> copy = plan_scenario_copy(*reading, files, values, add);
   if (!copy.ok()) return fail(copy.error().what, copy.error().why);
   TRY(check_outputs(*copy));

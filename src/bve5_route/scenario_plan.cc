@@ -421,6 +421,17 @@ bool runs_train_ahead(const scenario_reading& reading) {
                              [](const scenario_root& root) { return !root.map.passes.empty(); });
 }
 
+bool runs_trains_your_way(const scenario_reading& reading) {
+  return std::ranges::any_of(
+      reading.roots, [](const scenario_root& root) { return !trains_your_way(root.map).empty(); });
+}
+
+bool lead_takes_effect(const scenario_reading& reading, bool add_train) {
+  return add_train || std::ranges::any_of(reading.roots, [](const scenario_root& root) {
+           return !root.map.passes.empty() && pretrain_obstacle(root).empty();
+         });
+}
+
 std::vector<std::string> notes_before_questions(const scenario_reading& reading) {
   std::vector<std::string> notes;
   std::size_t trains = 0;
@@ -453,15 +464,16 @@ std::vector<std::string> notes_before_questions(const scenario_reading& reading)
                       "trackdice reads; it did not read those past that.");
     }
   }
-  if (trains == 0) {
-    notes.push_back("note: " + quoted_name(reading.name) +
-                    " is a BVE 5/6 scenario, whose train ahead has no speed or acceleration of "
-                    "its own: only the lead you choose applies.");
-  } else {
+  if (trains > 0) {
     notes.push_back("note: " + quoted_name(reading.name) + " runs " +
                     plural(trains, "other train", "other trains") +
                     " your way on your track: the type and acceleration you choose set their "
                     "stops; the lead moves the train ahead.");
+  } else if (!runs_train_ahead(reading) || lead_takes_effect(reading, false)) {
+    // Where the preceding train cannot take the lead either, the dialogue says so.
+    notes.push_back("note: " + quoted_name(reading.name) +
+                    " is a BVE 5/6 scenario, whose train ahead has no speed or acceleration of "
+                    "its own: only the lead you choose applies.");
   }
   return notes;
 }

@@ -50,6 +50,14 @@ result<scenario_reading, scenario_error> read_scenario(map_files& files, const s
 // Whether any of the scenario's maps scripts a preceding train.
 bool runs_train_ahead(const scenario_reading& reading);
 
+// Whether any map runs other trains the player's way on the player's track, which the type
+// and acceleration drawn reach.
+bool runs_trains_your_way(const scenario_reading& reading);
+
+// Whether the lead drawn moves anything: a preceding train whose timetable can be placed, or
+// one that is to be added.
+bool lead_takes_effect(const scenario_reading& reading, bool add_train);
+
 // The notes to show before the questions: what the answers will reach, and what is missing.
 std::vector<std::string> notes_before_questions(const scenario_reading& reading);
 
