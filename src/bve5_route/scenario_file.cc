@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "base/ascii.h"
 #include "bve5_route/map_files.h"
@@ -46,6 +47,19 @@ std::size_t value_end(std::string_view bytes, std::size_t from, std::size_t line
 
 bool is_scenario_text(std::string_view bytes) {
   return lower_ascii(first_line(bytes)).starts_with("bvets scenario");
+}
+
+std::string scenario_version_refused(std::string_view bytes) {
+  // OpenBVE reads the version from the header's 16th character on: digits and points.
+  const std::string_view line = first_line(bytes);
+  std::size_t end = std::min<std::size_t>(15, line.size());
+  while (end < line.size() && (is_ascii_digit(line[end]) || line[end] == '.')) ++end;
+  if (end <= 15) return "its header gives no version";
+  const std::string_view version = line.substr(15, end - 15);
+  double number = 0;
+  std::from_chars(version.data(), version.data() + version.size(), number);
+  if (number <= 2.0) return {};
+  return "it is of version " + std::string(version) + ", and OpenBVE loads 2.00 and earlier";
 }
 
 std::string bve5_file_kind(std::string_view bytes) {

@@ -18,6 +18,10 @@ namespace trackdice {
 // optional UTF-8 byte-order mark.
 bool is_scenario_text(std::string_view bytes);
 
+// Why OpenBVE would not load a scenario with this header (no version after `BveTs Scenario`,
+// or one past 2.00), or empty where it would.
+std::string scenario_version_refused(std::string_view bytes);
+
 // What a BVE 5/6 file that is not a scenario is, by its header ("a map", "a station list",
 // ...); empty for a file of no BVE 5/6 kind.
 std::string bve5_file_kind(std::string_view bytes);

@@ -61,5 +61,26 @@ TEST(Bve5Scenario, IsToldByItsFirstLine) {
   EXPECT_EQ(bve5_file_kind("hello\n"), "");
 }
 
+TEST(Bve5Scenario, TellsTheVersionsOpenBveDoesNotLoad) {
+  struct row {
+    const char* header;
+    const char* why;  // empty where OpenBVE loads it
+  };
+  const row rows[] = {
+      {"BveTs Scenario 2.00\r\n", ""},
+      {"\xEF\xBB\xBF"
+       "BveTs Scenario 1.00:utf-8\n",
+       ""},
+      {"BveTs Scenario 2.0.1\n", ""},
+      {"BveTs Scenario2.00\n", ""},  // read from the 16th character: ".00"
+      {"BveTs Scenario 2.01\n", "it is of version 2.01, and OpenBVE loads 2.00 and earlier"},
+      {"BveTs Scenario\n", "its header gives no version"},
+      {"BveTs Scenario v2\n", "its header gives no version"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(scenario_version_refused(r.header), r.why) << r.header;
+  }
+}
+
 }  // namespace
 }  // namespace trackdice

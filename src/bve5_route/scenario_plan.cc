@@ -434,6 +434,10 @@ bool lead_takes_effect(const scenario_reading& reading, bool add_train) {
 
 std::vector<std::string> notes_before_questions(const scenario_reading& reading) {
   std::vector<std::string> notes;
+  if (std::string why = scenario_version_refused(reading.bytes); !why.empty()) {
+    notes.push_back("note: " + quoted_name(reading.name) +
+                    " is a scenario that OpenBVE does not load, since " + why + ".");
+  }
   std::size_t trains = 0;
   for (const scenario_root& root : reading.roots) {
     const std::string who = subject(reading, root);

@@ -241,6 +241,50 @@ TEST(Bve5Copy, GivesTheOtherTrainsOnYourTrackTheValuesDrawn) {
   EXPECT_EQ(done.written["root.random.txt"], expected);
 }
 
+TEST(Bve5Copy, TellsBeforeTheQuestionsWhatTheAnswersCanReach) {
+  struct row {
+    const char* name;
+    std::string header;
+    std::string statements;
+    bool trains;     // the type and acceleration reach other trains
+    bool lead;       // the lead moves the preceding train
+    bool lead_note;  // the note that only the lead applies
+  };
+  const std::string train = "0; Train.Add('x', 't.txt', '0', 1); Train['x'].Stop(3, 30, 2, 90);\n";
+  const std::vector<row> rows = {
+      {"a placeable PreTrain", "2.00", "500; PreTrain.Pass('08:00:00');\n", false, true, true},
+      {"a drawn PreTrain", "2.00", "500; PreTrain.Pass('08:0' + rand(9) + ':00');\n", false, false,
+       false},
+      {"no PreTrain", "2.00", "", false, false, true},
+      {"an oncoming train", "2.00", "0; Train.Add('y', 't.txt', '0', -1);\n", false, false, true},
+      {"a train your way", "2.00", train, true, false, false},
+      {"a version OpenBVE does not load", "3.00", "500; PreTrain.Pass('08:00:00');\n", false, true,
+       true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::map<std::string, std::string> tree = {
+        {"sc.txt", "BveTs Scenario " + r.header + "\nRoute = root.txt\n"},
+        {"root.txt", "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts + r.statements},
+        {"t.txt", "BveTs Train 1.00\n"},
+        {"st.csv", kStations}};
+    memory_map_files files(tree);
+    result<scenario_reading, scenario_error> read = read_scenario(files, "sc.txt");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(runs_trains_your_way(*read), r.trains);
+    EXPECT_EQ(lead_takes_effect(*read, false), r.lead);
+    EXPECT_TRUE(lead_takes_effect(*read, true));
+    const std::vector<std::string> notes = notes_before_questions(*read);
+    auto told = [&](const std::string& text) {
+      return std::ranges::any_of(
+          notes, [&](const std::string& n) { return n.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(told("only the lead you choose applies"), r.lead_note);
+    EXPECT_EQ(told("runs 1 other train your way"), r.trains);
+    EXPECT_EQ(told("OpenBVE does not load"), r.header != "2.00");
+  }
+}
+
 TEST(Bve5Copy, RefusesWhatIsNotAScenarioBeforeAnythingIsWritten) {
   memory_map_files files({{"map.txt", "BveTs Map 2.02\n"},
                           {"sc.random.txt", "BveTs Scenario 2.00\nRoute = map.txt\n"},
