@@ -303,7 +303,7 @@ class closure_walk {
       std::string path = host_path(text_of(*value), reading_.files[state.file].encoding);
       reading_.station_list = find_file(files_, root_folder_, path);
     } else if (call->element == "station" && call->function == "put" && call->key) {
-      reading_.stations.push_back({position(state), lower_ascii(key_text(*call->key, state))});
+      reading_.stations.push_back({position(state), lower_key(key_text(*call->key, state))});
     } else if (call->element == "train") {
       train(statement, *call, state);
     }

@@ -139,6 +139,24 @@ TEST(Bve5StationList, KeepsKeysAndTimesAsTheSimulatorDoes) {
   EXPECT_EQ(read_station_list(list), expected);
 }
 
+TEST(Bve5StationList, LowersKeysAsDotNetDoes) {
+  struct row {
+    const char* key;
+    const char* lowered;
+  };
+  const row rows[] = {
+      {"AbC_1", "abc_1"},
+      {"\xC3\x80\xC3\x96\xC3\x97\xC3\x98", "\xC3\xA0\xC3\xB6\xC3\x97\xC3\xB8"},          // ÀÖ×Ø
+      {"\xC4\x80\xC4\x81\xC4\xB9\xC5\xB8", "\xC4\x81\xC4\x81\xC4\xBA\xC3\xBF"},          // ĀāĹŸ
+      {"\xCE\x91\xD0\x81\xD0\xAF", "\xCE\xB1\xD1\x91\xD1\x8F"},                          // ΑЁЯ
+      {"\xEF\xBC\xA1\xEF\xBC\xBA\xE2\x85\xA0", "\xEF\xBD\x81\xEF\xBD\x9A\xE2\x85\xB0"},  // ＡＺⅠ
+      {"\xE9\xA7\x85\xEF\xBD\x81", "\xE9\xA7\x85\xEF\xBD\x81"},  // 駅ａ, as they are
+      {"\xC3", "\xC3"},                                          // a cut character
+      {"\xE0\x81\x81", "\xE0\x81\x81"},                          // an overlong 'A'
+  };
+  for (const row& r : rows) EXPECT_EQ(lower_key(r.key), r.lowered) << r.key;
+}
+
 TEST(Bve5Closure, ReadsIncludesAgainstTheRootFolderWithSharedVariables) {
   memory_map_files files({
       {"s/maps/root.txt",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -59,7 +60,79 @@ bool is_word_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '_';
 }
 
+// The capital letters outside ASCII that .NET's invariant culture lowers, as ranges of code
+// points: each lowered by adding delta, or, in a range of pairs, every other one from the
+// first.
+struct capital_range {
+  char32_t first;
+  char32_t last;
+  std::int32_t delta;
+  bool pairs;
+};
+
+constexpr std::array<capital_range, 15> kCapitals = {{
+    {0x00C0, 0x00D6, 0x20, false},   // Latin-1: À to Ö
+    {0x00D8, 0x00DE, 0x20, false},   // Ø to Þ
+    {0x0100, 0x012E, 1, true},       // Latin Extended-A: Ā to Į
+    {0x0132, 0x0136, 1, true},       // Ĳ to Ķ
+    {0x0139, 0x0147, 1, true},       // Ĺ to Ň
+    {0x014A, 0x0176, 1, true},       // Ŋ to Ŷ
+    {0x0178, 0x0178, -0x79, false},  // Ÿ
+    {0x0179, 0x017D, 1, true},       // Ź to Ž
+    {0x0391, 0x03A1, 0x20, false},   // Greek: Α to Ρ
+    {0x03A3, 0x03AB, 0x20, false},   // Σ to Ϋ
+    {0x0400, 0x040F, 0x50, false},   // Cyrillic: Ѐ to Џ
+    {0x0410, 0x042F, 0x20, false},   // А to Я
+    {0x2160, 0x216F, 0x10, false},   // Roman numerals: Ⅰ to Ⅿ
+    {0x24B6, 0x24CF, 0x1A, false},   // circled Ⓐ to Ⓩ
+    {0xFF21, 0xFF3A, 0x20, false},   // full-width Ａ to Ｚ
+}};
+
+char32_t lower_code_point(char32_t c) {
+  for (const capital_range& range : kCapitals) {
+    if (c < range.first || c > range.last) continue;
+    if (range.pairs && (c - range.first) % 2 == 1) return c;
+    return static_cast<char32_t>(static_cast<std::int32_t>(c) + range.delta);
+  }
+  return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
 }  // namespace
+
+std::string lower_key(std::string_view text) {
+  std::string lower;
+  lower.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    // Only two- and three-byte characters hold the capitals lowered here.
+    const std::size_t size = byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3 : 1;
+    bool whole = at + size <= text.size();
+    for (std::size_t i = 1; whole && i < size; ++i) whole = (text[at + i] & 0xC0) == 0x80;
+    if (size == 1 || !whole) {
+      lower += ascii_lower(text[at++]);
+      continue;
+    }
+    char32_t c = size == 2 ? byte & 0x1F : byte & 0x0F;
+    for (std::size_t i = 1; i < size; ++i) c = c << 6 | (text[at + i] & 0x3F);
+    if (const char32_t lowered = lower_code_point(c); lowered != c) {
+      append_utf8(lower, lowered);
+    } else {
+      lower += text.substr(at, size);  // as written, an overlong form too
+    }
+    at += size;
+  }
+  return lower;
+}
 
 std::string lower_ascii(std::string_view text) {
   std::string lower(text);

@@ -38,6 +38,11 @@ std::string_view line_end_of(std::string_view bytes);
 
 std::string lower_ascii(std::string_view text);
 
+// A station's key as the simulator matches it: UTF-8 text lowered as .NET's invariant
+// culture lowers it, in ASCII and in the other capitals that keys are written in (Latin,
+// Greek, Cyrillic, full-width and circled letters, Roman numerals).
+std::string lower_key(std::string_view text);
+
 // '\' made '/' outside Shift-JIS characters, whose trail byte may be a '\'.
 std::string forward_slashes(std::string_view path, bve5_encoding encoding);
 

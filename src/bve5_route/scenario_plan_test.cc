@@ -85,15 +85,16 @@ TEST(Bve5Copy, WritesTimesGivenInSecondsAsTheSimulatorReadsThemAndSaysSo) {
 }
 
 TEST(Bve5Copy, MatchesStationKeysWrittenInEitherEncoding) {
-  // 駅 and 港 keyed in a Shift-JIS map, listed in UTF-8 and in Shift-JIS.
+  // 駅Ａ and 港ａ listed in UTF-8 and in Shift-JIS, keyed in a Shift-JIS map with the
+  // full-width letters in the other case, which the simulator lowers as it lowers ASCII.
   for (const std::string& list :
-       {std::string(
-            "BveTs Station List 2.00\n#\n\xE9\xA7\x85,A,,08:00:30\n\xE6\xB8\xAF,B,08:03:10,\n"),
-        std::string("BveTs Station List "
-                    "2.00:shift_jis\n#\n\x89\x77,A,,08:00:30\n\x8D\x60,B,08:03:10,\n")}) {
+       {std::string("BveTs Station List 2.00\n#\n\xE9\xA7\x85\xEF\xBC\xA1,A,,08:00:30\n"
+                    "\xE6\xB8\xAF\xEF\xBD\x81,B,08:03:10,\n"),
+        std::string("BveTs Station List 2.00:shift_jis\n#\n\x89\x77\x82\x60,A,,08:00:30\n"
+                    "\x8D\x60\x82\x81,B,08:03:10,\n")}) {
     const std::string map =
         "BveTs Map 2.02:shift_jis\nStation.Load('st.csv');\n"
-        "0; Station['\x89\x77'].Put(1,1,1); 1000; Station['\x8D\x60'].Put(1,1,1);\n"
+        "0; Station['\x89\x77\x82\x81'].Put(1,1,1); 1000; Station['\x8D\x60\x82\x60'].Put(1,1,1);\n"
         "500; PreTrain.Pass('08:00:00');\n";
     planned done = plan({{"sc.txt", "BveTs Scenario 2.00\nRoute = root.txt\n"},
                          {"root.txt", map},

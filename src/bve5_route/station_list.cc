@@ -45,7 +45,7 @@ std::vector<listed_station> read_station_list(std::string_view bytes) {
       from = comma + 1;
     }
     if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) continue;
-    listed_station station{lower_ascii(host_text(fields[0], encoding)), -1, -1};
+    listed_station station{lower_key(host_text(fields[0], encoding)), -1, -1};
     if (fields.size() > 2) station.arrival = time_or_none(fields[2]);
     if (fields.size() > 3) station.departure = time_or_none(fields[3]);
     std::erase_if(stations, [&](const listed_station& s) { return s.key == station.key; });
