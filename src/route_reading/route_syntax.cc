@@ -98,9 +98,12 @@ void expressions_of(std::string_view line, route_syntax syntax,
 
 rw_sections::line_kind rw_sections::take(std::string_view line) {
   if (description_) {
-    std::size_t close = line.find(']');
-    bool section = line.starts_with('[') && close != std::string_view::npos && close > 0;
-    if (!section && !line.starts_with('$')) return line_kind::description;
+    // The simulator cuts a line's comment before it looks for the description's end, so
+    // `[;]` is still description.
+    const std::string_view text = without_rw_comment(line);
+    std::size_t close = text.find(']');
+    bool section = text.starts_with('[') && close != std::string_view::npos && close > 0;
+    if (!section && !text.starts_with('$')) return line_kind::description;
     description_ = false;
   }
   // Most lines are commands, which a section line's first byte tells at once.

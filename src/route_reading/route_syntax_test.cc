@@ -109,10 +109,17 @@ TEST(RwSections, TellTheDescriptionTheSectionsAndTheCommands) {
     std::string section;  // after the line
   };
   const std::vector<line> lines = {
-      {"My route, [with] notes", kind::description, ""}, {"Interval=1", kind::description, ""},
-      {"[ Train ] ; ahead", kind::section, "train"},     {"Interval=1", kind::commands, "train"},
-      {"  [Railway]", kind::section, "track"},           {"[Object]", kind::section, "structure"},
-      {"[Route] x", kind::commands, "structure"},        {"0@rail(1)", kind::commands, "structure"},
+      {"My route, [with] notes", kind::description, ""},
+      {"Interval=1", kind::description, ""},
+      {"[;]", kind::description, ""},  // read without its comment, it ends nothing
+      {"\v[Train]", kind::description, ""},
+      {"[ Train ] ; ahead", kind::section, "train"},
+      {"Interval=1", kind::commands, "train"},
+      {"  [Railway]", kind::section, "track"},
+      {"[Object]", kind::section, "structure"},
+      {"[Route] x", kind::commands, "structure"},
+      {"0@rail(1)", kind::commands, "structure"},
+      {"\v[ Train ]\f", kind::section, "train"},
   };
   rw_sections sections;
   for (const line& l : lines) {
