@@ -22,7 +22,7 @@ constexpr std::array<file_kind_header, 8> kKinds = {{
     {"bvets signal list", "a signal list"},
     {"bvets sound list", "a sound list"},
     {"bvets sound3d list", "a 3D sound list"},
-    {"bvets train", "an other train's file"},
+    {"bvets train", "a scripted train's file"},
     {"bvets vehicle", "a vehicle"},
 }};
 
