@@ -1,6 +1,7 @@
 #include "bve5_route/map_expression.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,7 +153,7 @@ class evaluator {
     map_value made;
     switch (token.kind) {
       case token_kind::number:
-        made.number = std::strtod(std::string(written).c_str(), nullptr);
+        made.number = number_token_value(written);
         return made;
       case token_kind::string:
         made.is_text = true;
@@ -193,6 +194,14 @@ std::optional<map_value> evaluate(std::span<const map_token> tokens,
                                   const expression_scope& scope) {
   if (tokens.empty()) return std::nullopt;
   return evaluator(tokens, scope).whole();
+}
+
+double number_token_value(std::string_view written) {
+  double value = 0;
+  if (std::from_chars(written.data(), written.data() + written.size(), value).ec == std::errc()) {
+    return value;
+  }
+  return std::strtod(std::string(written).c_str(), nullptr);  // out of range: ±HUGE_VAL or 0
 }
 
 double number_of(const map_value& value) {

@@ -37,6 +37,9 @@ std::optional<map_value> evaluate(std::span<const map_token> tokens, const expre
 // A value as a number: a string's leading number, else 0.
 double number_of(const map_value& value);
 
+// A number token's value, as strtod reads it in the C locale.
+double number_token_value(std::string_view written);
+
 // A value as a string: a number written as the simulator joins it to a string.
 std::string text_of(const map_value& value);
 

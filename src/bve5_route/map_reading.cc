@@ -52,6 +52,12 @@ struct element_call {
 
 // What the reading needs of each element's statements: all of the stations' and the
 // trains', the key of a track's, of the others nothing.
+// Whether text is lower, in any case.
+bool equals_lower(std::string_view text, std::string_view lower) {
+  return text.size() == lower.size() &&
+         std::ranges::equal(text, lower, [](char a, char b) { return ascii_lower(a) == b; });
+}
+
 statement_need need_of(std::string_view element) {
   if (element == "station" || element == "pretrain" || element == "train") {
     return statement_need::all;
@@ -287,7 +293,7 @@ class closure_walk {
       if (!symbol_is(statement, 1, '[', state)) return;
       std::size_t end = closing(statement, 1, '[', ']', state);
       std::optional<map_value> key = value_of(statement, 2, end, state);
-      if (key && lower_ascii(token_text(state.bytes, statement.tokens[0])) == "track") {
+      if (key && equals_lower(token_text(state.bytes, statement.tokens[0]), "track")) {
         reading_.tracks.insert(lower_ascii(text_of(*key)));
       }
       return;
@@ -311,12 +317,18 @@ class closure_walk {
 
   void take(const map_statement& statement, file_state& state) {
     const auto& tokens = statement.tokens;
-    const std::string first = lower_ascii(token_text(state.bytes, tokens[0]));
-    if (tokens[0].kind == token_kind::word && first == "include") {
+    const std::string_view first = token_text(state.bytes, tokens[0]);
+    if (tokens.size() == 1 && tokens[0].kind == token_kind::number) {
+      // Most statements of a long map are plain distances: read without the evaluator.
+      if (const double distance = number_token_value(first); std::isfinite(distance)) {
+        state.distance = distance;
+        state.distance_drawn = false;
+      }
+    } else if (tokens[0].kind == token_kind::word && equals_lower(first, "include")) {
       include(statement, state);
     } else if (tokens[0].kind == token_kind::variable && symbol_is(statement, 1, '=', state)) {
       if (std::optional<map_value> value = value_of(statement, 2, tokens.size(), state)) {
-        variables_[first.substr(1)] = *value;
+        variables_[lower_ascii(first.substr(1))] = *value;
       }
     } else if (tokens[0].kind == token_kind::word &&
                (symbol_is(statement, 1, '.', state) || symbol_is(statement, 1, '[', state))) {

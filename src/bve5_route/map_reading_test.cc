@@ -74,15 +74,28 @@ TEST(Bve5Expressions, EvaluateAsTheSimulatorDoes) {
     bool drawn;
   };
   const std::vector<row> rows = {
-      {"1 + 2 * 3", "7", false},     {"-2 * 3 + 1", "-5", false},
-      {"10 - 4 - 3", "3", false},    {"1 + 5 % 4", "2", false},
-      {"(1 + 5) % 4", "2", false},   {"7 / 2", "3.5", false},
-      {"'a' + 1 + 2", "a12", false}, {"1 + 2 + 'a'", "3a", false},
-      {"$D + 26", "126", false},     {"distance + 1", "51", false},
-      {"$unset", "0", false},        {"floor(2.7) + ceil(1.2)", "4", false},
-      {"pow(2, 10)", "1024", false}, {"rand(10) + 1", "1", true},
-      {"$d * rand()", "0", true},    {"abs(-3) + sqrt(16)", "7", false},
+      {"1 + 2 * 3", "7", false},
+      {"-2 * 3 + 1", "-5", false},
+      {"10 - 4 - 3", "3", false},
+      {"1 + 5 % 4", "2", false},
+      {"(1 + 5) % 4", "2", false},
+      {"7 / 2", "3.5", false},
+      {"'a' + 1 + 2", "a12", false},
+      {"1 + 2 + 'a'", "3a", false},
+      {"$D + 26", "126", false},
+      {"distance + 1", "51", false},
+      {"$unset", "0", false},
+      {"floor(2.7) + ceil(1.2)", "4", false},
+      {"pow(2, 10)", "1024", false},
+      {"rand(10) + 1", "1", true},
+      {"$d * rand()", "0", true},
+      {"abs(-3) + sqrt(16)", "7", false},
       {"atan2(0, 1)", "0", false},
+      // Numbers in every form the tokens take, read as strtod reads them.
+      {".5 + 5.", "5.5", false},
+      {"1.5e3 + 2E-1", "1500.2", false},
+      {"1e999", "inf", false},
+      {"1e-999", "0", false},
   };
   variable_store variables;
   variables["d"] = map_value{false, 100, "", false};
@@ -197,7 +210,7 @@ TEST(Bve5Closure, ReadsIncludesAgainstTheRootFolderWithSharedVariables) {
 TEST(Bve5Closure, ReadsPreTrainTimesInEveryForm) {
   memory_map_files files(std::map<std::string, std::string>{
       {"r.txt",
-       "BveTs Map 2.02\n100; 0 / 0; PreTrain.Pass('8:00:10'); PreTrain.Pass(28800.4);"
+       "BveTs Map 2.02\n100; 0 / 0; 1e999; PreTrain.Pass('8:00:10'); PreTrain.Pass(28800.4);"
        "PreTrain.Pass(' 28801 '); PreTrain.Pass(1e30); PreTrain.Pass('8:00');"
        "PreTrain.Pass(); PreTrain.Pass('0' + '8:00:00');\n"}});
   result<map_reading> read = read_map_closure(files, "r.txt");
@@ -210,7 +223,7 @@ TEST(Bve5Closure, ReadsPreTrainTimesInEveryForm) {
   const std::vector<std::string> expected = {
       "28810", "28800 seconds", "28801 seconds", "none seconds", "none", "none", "28800"};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(read->passes[0].at.distance, 100);  // 0 / 0 is no distance
+  EXPECT_EQ(read->passes[0].at.distance, 100);  // neither 0 / 0 nor 1e999 is a distance
 }
 
 TEST(Bve5Closure, StopsAtMapsThatIncludeThemselves) {

@@ -107,6 +107,19 @@ void append_utf8(std::string& out, char32_t c) {
   out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
+// Whether a "//" comment begins at at.
+bool starts_comment(std::string_view bytes, std::size_t at) {
+  return bytes[at] == '/' && at + 1 < bytes.size() && bytes[at + 1] == '/';
+}
+
+// text in lower case, in the buffer given, which keeps its capacity from one statement to
+// the next: an element's name is lowered at every statement of a long map.
+std::string_view lowered(std::string_view text, std::string& buffer) {
+  buffer.assign(text);
+  for (char& c : buffer) c = ascii_lower(c);
+  return buffer;
+}
+
 }  // namespace
 
 std::string lower_key(std::string_view text) {
@@ -223,7 +236,7 @@ void statement_reader::skip_statement() {
     } else if (c == '\'') {
       std::size_t end = b.find('\'', at_ + 1);
       at_ = end == std::string_view::npos ? b.size() : end + 1;
-    } else if (c == '#' || b.substr(at_, 2) == "//") {
+    } else if (c == '#' || starts_comment(b, at_)) {
       std::size_t end = b.find_first_of("\r\n", at_);
       at_ = end == std::string_view::npos ? b.size() : end;
     } else {
@@ -238,12 +251,13 @@ bool statement_reader::next(map_statement& statement) {
   const std::string_view b = bytes_;
   // How much of this statement is wanted, known once its first two tokens are read.
   statement_need need = statement_need::all;
+  std::string name;
   while (at_ < b.size()) {
     if (needs_ != nullptr && statement.tokens.size() == 2 && need == statement_need::all &&
         statement.tokens[0].kind == token_kind::word &&
         statement.tokens[1].kind == token_kind::symbol &&
         (b[statement.tokens[1].offset] == '.' || b[statement.tokens[1].offset] == '[')) {
-      need = needs_(lower_ascii(token_text(b, statement.tokens[0])));
+      need = needs_(lowered(token_text(b, statement.tokens[0]), name));
       if (need == statement_need::element) {
         statement.cut = true;
         skip_statement();
@@ -271,11 +285,11 @@ bool statement_reader::next(map_statement& statement) {
       ++at_;
       continue;
     }
-    if (encoding_ == bve5_encoding::utf8 && b.substr(at_, 3) == "\xE3\x80\x80") {
+    if (c == '\xE3' && encoding_ == bve5_encoding::utf8 && b.substr(at_, 3) == "\xE3\x80\x80") {
       at_ += 3;
       continue;
     }
-    if (c == '#' || b.substr(at_, 2) == "//") {
+    if (c == '#' || starts_comment(b, at_)) {
       std::size_t end = b.find_first_of("\r\n", at_);
       at_ = end == std::string_view::npos ? b.size() : end;
       continue;
