@@ -253,54 +253,32 @@ bool statement_reader::next(map_statement& statement) {
   statement_need need = statement_need::all;
   std::string name;
   while (at_ < b.size()) {
-    if (needs_ != nullptr && statement.tokens.size() == 2 && need == statement_need::all &&
-        statement.tokens[0].kind == token_kind::word &&
-        statement.tokens[1].kind == token_kind::symbol &&
-        (b[statement.tokens[1].offset] == '.' || b[statement.tokens[1].offset] == '[')) {
-      need = needs_(lowered(token_text(b, statement.tokens[0]), name));
-      if (need == statement_need::element) {
-        statement.cut = true;
-        skip_statement();
-        continue;
-      }
-    }
-    if (need == statement_need::head && !statement.tokens.empty() &&
-        statement.tokens.back().kind == token_kind::symbol &&
-        b[statement.tokens.back().offset] == '(') {
-      statement.cut = true;
-      need = statement_need::element;  // its head read, the rest passed over
-      skip_statement();
-      continue;
-    }
     const char c = b[at_];
-    const std::size_t size = char_size(b, at_, encoding_);
-    if (size == 2) {
-      // U+3000, the ideographic space, is a blank; any other double-byte character is
-      // outside the grammar.
-      if (b.substr(at_, 2) != "\x81\x40") statement.tokens.push_back({token_kind::other, at_, 2});
-      at_ += 2;
-      continue;
-    }
+    // Blanks first: between the statements of a long map most bytes are.
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '"') {
       ++at_;
       continue;
     }
-    if (c == '\xE3' && encoding_ == bve5_encoding::utf8 && b.substr(at_, 3) == "\xE3\x80\x80") {
+    const std::size_t start = at_;
+    if (char_size(b, at_, encoding_) == 2) {
+      // U+3000, the ideographic space, is a blank; any other double-byte character is
+      // outside the grammar.
+      at_ += 2;
+      if (b.substr(start, 2) == "\x81\x40") continue;
+      statement.tokens.push_back({token_kind::other, start, 2});
+    } else if (c == '\xE3' && encoding_ == bve5_encoding::utf8 &&
+               b.substr(at_, 3) == "\xE3\x80\x80") {
       at_ += 3;
       continue;
-    }
-    if (c == '#' || starts_comment(b, at_)) {
+    } else if (c == '#' || starts_comment(b, at_)) {
       std::size_t end = b.find_first_of("\r\n", at_);
       at_ = end == std::string_view::npos ? b.size() : end;
       continue;
-    }
-    if (c == ';') {
+    } else if (c == ';') {
       ++at_;
       if (statement.tokens.empty()) continue;
       return true;
-    }
-    const std::size_t start = at_;
-    if (c == '\'') {
+    } else if (c == '\'') {
       ++at_;
       while (at_ < b.size() && b[at_] != '\'') at_ += char_size(b, at_, encoding_);
       at_ = std::min(at_ + 1, b.size());
@@ -329,9 +307,25 @@ bool statement_reader::next(map_statement& statement) {
       while (at_ < b.size() && is_word_char(b[at_])) ++at_;
       statement.tokens.push_back({token_kind::word, start, at_ - start});
     } else {
-      at_ += size;
+      ++at_;
       const bool symbol = std::string_view("()[].,=+-*/%").find(c) != std::string_view::npos;
       statement.tokens.push_back({symbol ? token_kind::symbol : token_kind::other, start, 1});
+    }
+    // A token read: is the rest of the statement wanted?
+    if (needs_ != nullptr && statement.tokens.size() == 2 && need == statement_need::all &&
+        statement.tokens[0].kind == token_kind::word &&
+        statement.tokens[1].kind == token_kind::symbol &&
+        (b[statement.tokens[1].offset] == '.' || b[statement.tokens[1].offset] == '[')) {
+      need = needs_(lowered(token_text(b, statement.tokens[0]), name));
+      if (need == statement_need::element) {
+        statement.cut = true;
+        skip_statement();
+      }
+    } else if (need == statement_need::head && statement.tokens.back().kind == token_kind::symbol &&
+               b[statement.tokens.back().offset] == '(') {
+      statement.cut = true;
+      need = statement_need::element;  // its head read, the rest passed over
+      skip_statement();
     }
   }
   return false;
