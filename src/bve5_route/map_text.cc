@@ -107,6 +107,13 @@ void append_utf8(std::string& out, char32_t c) {
   out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
+// Where the line that at is in ends: its CR or LF, or the end of bytes. (find_first_of looks
+// for each byte in a set of its own, a call per byte.)
+std::size_t line_end_from(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+  return at;
+}
+
 // Whether a "//" comment begins at at.
 bool starts_comment(std::string_view bytes, std::size_t at) {
   return bytes[at] == '/' && at + 1 < bytes.size() && bytes[at + 1] == '/';
@@ -237,8 +244,7 @@ void statement_reader::skip_statement() {
       std::size_t end = b.find('\'', at_ + 1);
       at_ = end == std::string_view::npos ? b.size() : end + 1;
     } else if (c == '#' || starts_comment(b, at_)) {
-      std::size_t end = b.find_first_of("\r\n", at_);
-      at_ = end == std::string_view::npos ? b.size() : end;
+      at_ = line_end_from(b, at_);
     } else {
       ++at_;
     }
@@ -271,8 +277,7 @@ bool statement_reader::next(map_statement& statement) {
       at_ += 3;
       continue;
     } else if (c == '#' || starts_comment(b, at_)) {
-      std::size_t end = b.find_first_of("\r\n", at_);
-      at_ = end == std::string_view::npos ? b.size() : end;
+      at_ = line_end_from(b, at_);
       continue;
     } else if (c == ';') {
       ++at_;
