@@ -50,14 +50,13 @@ struct element_call {
   std::vector<map_place> places;
 };
 
-// What the reading needs of each element's statements: all of the stations' and the
-// trains', the key of a track's, of the others nothing.
 // Whether text is lower, in any case.
 bool equals_lower(std::string_view text, std::string_view lower) {
-  return text.size() == lower.size() &&
-         std::ranges::equal(text, lower, [](char a, char b) { return ascii_lower(a) == b; });
+  return std::ranges::equal(text, lower, {}, ascii_lower);
 }
 
+// What the reading needs of each element's statements: all of the stations' and the
+// trains', the key of a track's, of the others nothing.
 statement_need need_of(std::string_view element) {
   if (element == "station" || element == "pretrain" || element == "train") {
     return statement_need::all;
