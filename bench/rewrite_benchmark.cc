@@ -1,10 +1,9 @@
-// The rewriting functions alone, in memory, in MiB/s: the RW rewriter and the CSV one on
-// a route of the same size and track, run after each other so that they can be compared.
+// The look and the copy alone, in memory, in MiB/s: an RW route and a CSV one of the same
+// size and track, run after each other so that they can be compared.
 #include <benchmark/benchmark.h>
 
-#include "csv_route/csv_rewriter.h"
 #include "route_maker.h"
-#include "rw_route/route_rewriter.h"
+#include "testing/copy_as_run.h"
 #include "testing/memory_stream.h"
 
 namespace trackdice {
@@ -25,17 +24,10 @@ void rewrite(benchmark::State& state, route_shape shape) {
   const std::string route = make_route(shape);
   const traffic_parameters values{68, 11, 272};
   for (auto _ : state) {
-    memory_source source(route);
     counting_sink sink;
-    if (shape.csv) {
-      result<csv_route_findings, copy_failure> copied =
-          rewrite_csv_route(source, text_encoding::bytes, sink, {values, {}, {}});
-      benchmark::DoNotOptimize(copied);
-    } else {
-      result<route_findings, copy_failure> copied =
-          rewrite_rw_route(source, text_encoding::bytes, sink, {values, {}, 0, {}, {}});
-      benchmark::DoNotOptimize(copied);
-    }
+    run_copy copied = copy_as_run(route, shape.csv ? route_syntax::csv : route_syntax::rw,
+                                  reading_way::list, values, sink);
+    benchmark::DoNotOptimize(copied);
     benchmark::DoNotOptimize(sink.bytes);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(route.size()));

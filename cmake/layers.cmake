@@ -47,7 +47,7 @@ function(trackdice_check_layers)
          ${PROJECT_SOURCE_DIR}/src/${layer}/*.cc)
     list(APPEND sources ${layer_sources})
   endforeach()
-  list(APPEND rules "testing=testing,io,base")
+  list(APPEND rules "testing=testing,route_copy,route_reading,dice,io,base")
   file(GLOB testing_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/testing/*.h
        ${PROJECT_SOURCE_DIR}/src/testing/*.cc)
   list(APPEND sources ${testing_sources})

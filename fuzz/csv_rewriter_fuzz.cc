@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "csv_route/csv_rewriter.h"
 #include "route_reading/route_syntax.h"
+#include "testing/copy_as_run.h"
 #include "testing/memory_stream.h"
 #include "testing/rw_oracle.h"
 
@@ -48,12 +48,27 @@ bool unknown_under_with(const std::string& full) {
 }
 
 std::string rewrite_expression(const std::string& expression, std::string& with, reference& found) {
-  std::size_t first = expression.find_first_not_of(" \t\v\f");
-  if (first == std::string::npos) return expression;
+  // Blanks as the simulator trims them, Unicode ones too.
+  std::size_t first = 0;
+  while (first < expression.size() && blank_at(expression, first) > 0) {
+    first += blank_at(expression, first);
+  }
+  if (first == expression.size()) return expression;
   const std::string lead = expression.substr(0, first);
-  const std::string rest = expression.substr(first);
+  std::string rest = expression.substr(first);
+  // The simulator joins one space after "Train." into the name.
+  const bool joined = rest.size() > 7 && lower(rest.substr(0, 7)) == "train. ";
+  if (joined) rest.erase(6, 1);
+  auto unjoined = [&](std::string text) {
+    if (joined) text.insert(lead.size() + 6, " ");
+    return text;
+  };
   if (std::string_view(".tTrRwW$").find(rest[0]) == std::string_view::npos) return expression;
-  std::string name = rest.substr(0, rest.find_first_of(" \t\v\f("));
+  std::size_t name_end = 0;
+  while (name_end < rest.size() && rest[name_end] != '(' && blank_at(rest, name_end) == 0) {
+    ++name_end;
+  }
+  std::string name = rest.substr(0, name_end);
   std::string full = (name[0] == '.' ? with : "") + lower(name);
   const int key = key_of(full);
   const bool unknown =
@@ -85,11 +100,12 @@ std::string rewrite_expression(const std::string& expression, std::string& with,
   }
   found.replaced[static_cast<std::size_t>(key)] = true;
   if (name[0] == '.' && full == "route.runinterval") {
-    std::size_t end = rest.find_last_not_of(" \t\v\f") + 1;
+    std::size_t end = rest.size();
+    while (end > 0 && blank_before(rest, end) > 0) end -= blank_before(rest, end);
     return lead + "Route.RunInterval " + kTexts[2] + rest.substr(end);
   }
-  return lead + rest.substr(0, parts.arguments) + kTexts[static_cast<std::size_t>(key)] +
-         rest.substr(parts.arguments_end);
+  return unjoined(lead + rest.substr(0, parts.arguments) + kTexts[static_cast<std::size_t>(key)] +
+                  rest.substr(parts.arguments_end));
 }
 
 reference plain_rewrite(std::string text) {
@@ -136,14 +152,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t block_size = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 65536);
 
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
-  memory_source source(route, block_size);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied =
-      rewrite_csv_route(source, text_encoding::bytes, sink, {kValues, {}, {}});
-  if (!copied.ok()) std::abort();
+  const run_copy run =
+      copy_as_run(route, route_syntax::csv, reading_way::named, kValues, sink, block_size);
+  if (!run.read) return 0;  // UTF-16 that breaks its rules is refused before the questions
+  if (!run.copied) std::abort();
+  if (route.starts_with("\xFF\xFE") || route.starts_with("\xFE\xFF")) return 0;
   reference expected = plain_rewrite(route);
-  if (sink.text() != expected.written) std::abort();
-  if (copied->replaced != expected.replaced) std::abort();
-  if (copied->left_count != expected.left) std::abort();
+  // What is set out of the copy's reach is written again after the route's last line.
+  if (sink.text() != expected.written + run.edits.last_lines) std::abort();
+  if (run.done.values_written != expected.replaced) std::abort();
+  if (run.survey.left_count != expected.left) std::abort();
   return 0;
 }

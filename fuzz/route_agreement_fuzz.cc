@@ -5,30 +5,31 @@
 // looked at again as a route: its lines are the route's and those the plan adds; a scripted
 // train noted as moved passes every point at its time moved by the one offset; a train
 // ahead added runs.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "csv_route/csv_rewriter.h"
+#include "route_copy/route_copy.h"
 #include "route_reading/route_lines.h"
 #include "route_reading/route_survey.h"
 #include "route_reading/train_plan.h"
-#include "rw_route/route_rewriter.h"
 #include "testing/memory_stream.h"
 
 using namespace trackdice;
 
 namespace {
 
-route_survey look_at(const std::string& text, route_syntax syntax) {
+route_survey look_at(const std::string& text, route_syntax syntax,
+                     reading_way way = reading_way::list) {
   include_opener none = [](const std::string&, const std::string&,
                            std::string&) -> result<std::unique_ptr<byte_source>> {
     return std::make_error_code(std::errc::no_such_file_or_directory);
   };
   memory_source source(text, 1 + text.size() % 13);
-  result<route_survey> survey = survey_route(source, "r", syntax, none);
+  result<route_survey> survey = survey_route(source, "r", syntax, none, way);
   if (!survey.ok()) std::abort();
   return *survey;
 }
@@ -74,24 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const traffic_parameters values{68, 11, 30 + (data[1] << 8 | data[2]) % 600};
   const std::string route(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-  const route_survey survey = look_at(route, syntax);
+  const reading_way way = keys_as_read ? reading_way::named : reading_way::list;
+  const route_survey survey = look_at(route, syntax, way);
   const pretrain_move moved = move_pretrain(survey, values.interval);
   const train_plan plan =
       survey.interval || !survey.pretrain.empty() ? train_plan::keep : train_plan::add;
+  const copy_edits edits = plan_copy(survey, syntax, values, plan, moved);
   memory_source source(route, 1 + size % 7);
   memory_sink sink;
-  std::string added;  // the lines the plan adds
-  if (syntax == route_syntax::rw) {
-    rw_copy_plan rw{values,      rw_train_addition(survey, plan), survey.description_end,
-                    moved.edits, rw_values_last(survey, values),  keys_as_read};
-    if (!rewrite_rw_route(source, text_encoding::bytes, sink, rw).ok()) std::abort();
-    for (bool key : rw.addition.keys) added += key ? "\n" : "";
-    added += rw.addition.make_section ? "\n" : "";
-    added += rw.last_lines;
-  } else {
-    csv_copy_plan csv{values, moved.edits, csv_values_last(csv_keys_last(survey, plan), values)};
-    if (!rewrite_csv_route(source, text_encoding::bytes, sink, csv).ok()) std::abort();
-    added = csv.last_lines;
+  result<copy_done, copy_failure> done =
+      copy_route(source, text_encoding::bytes, sink, edits.edits, edits.last_lines);
+  if (!done.ok()) std::abort();
+  // The copy is the route with exactly the look's edits made: every one of them, in a line
+  // that holds it, and the values the notes tell as written are those the edits wrote.
+  if (done->edits_made != edits.edits.size()) std::abort();
+  for (std::size_t k = 0; k < kTrainKeys; ++k) {
+    const bool edited =
+        std::ranges::any_of(edits.edits, [&](const line_edit& edit) { return edit.value == k; });
+    if (done->values_written[k] != edited) std::abort();
+  }
+  std::string added = edits.last_lines;  // the lines the plan adds
+  for (const line_edit& edit : edits.edits) {
+    if (edit.length == 0) added += edit.text;
   }
   const std::string& written = sink.text();
   const std::size_t lines_written =
@@ -103,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (survey.tail.found && survey.tail.after != route.size() - ctrl_z - 1) std::abort();
   if (survey.tail.found && !survey.tail.read_on && count_of(written, '\x1A') != 0) std::abort();
 
-  const route_survey after = look_at(written, syntax);
+  const route_survey after = look_at(written, syntax, way);
   if (plan == train_plan::add && !after.interval) std::abort();
   if (!survey.pretrain.empty() && moved.why_not.empty()) {
     // Each point, in track order, passed at its time moved by the one offset.

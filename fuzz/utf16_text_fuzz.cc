@@ -12,7 +12,7 @@
 #include "io/utf16_sink.h"
 #include "io/utf8_source.h"
 #include "route_copy/route_text.h"
-#include "rw_route/route_rewriter.h"
+#include "testing/copy_as_run.h"
 #include "testing/memory_stream.h"
 
 using namespace trackdice;
@@ -109,17 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (source.encoding() != encoding) std::abort();
     result<std::string> again = encoded(*text, encoding, chunk);
     if (!again.ok() || *again != raw) std::abort();
-    memory_source plain_text(*text);
     memory_sink plain_rewrite;
-    const rw_copy_plan plan{kValues, {}, 0, {}, {}, false};
-    if (!rewrite_rw_route(plain_text, text_encoding::bytes, plain_rewrite, plan).ok()) {
-      std::abort();
-    }
-    memory_source whole(raw, chunk);
+    const run_copy plain =
+        copy_as_run(*text, route_syntax::rw, reading_way::list, kValues, plain_rewrite);
+    if (!plain.copied) std::abort();
     memory_sink rewrite;
-    bool rewritten = rewrite_rw_route(whole, encoding, rewrite, plan).ok();
+    const run_copy whole =
+        copy_as_run(raw, route_syntax::rw, reading_way::list, kValues, rewrite, chunk);
     result<std::string> expected = encoded(plain_rewrite.text(), encoding, 65536);
-    if (!rewritten || !expected.ok() || rewrite.text() != *expected) std::abort();
+    if (!whole.copied || !expected.ok() || rewrite.text() != *expected) std::abort();
   }
 
   // The body as UTF-8 to be written as UTF-16.

@@ -121,7 +121,7 @@ TEST(CopyRulesEndToEnd, NamedEveryTrainKeyAsTheSimulatorReadsItTakesTheValues) {
         "Interval: INTERVAL=240"}},
       {"RunInterval in [Route]",
        "Test line\r\n[Route]\r\n runinterval = 300\r\n[Train]\r\nVelocity=60\r\n" + stations,
-       "Test line\r\n[Route]\r\nRunInterval=272\r\n[Train]\r\nVelocity=68\r\n" + stations,
+       "Test line\r\n[Route]\r\n RunInterval=272\r\n[Train]\r\nVelocity=68\r\n" + stations,
        "Test line\r\n[Route]\r\n runinterval = 300\r\n[Train]\r\nVelocity=68\r\n" + stations,
        {"note: \"line.rw\" has no line beginning with Interval (its RunInterval line in [Route] "
         "is left as it is), so the lead you chose changes nothing in random.rw."}},

@@ -9,6 +9,7 @@
 #include "catalogue/left_files.h"
 #include "catalogue/route_list.h"
 #include "console/console_lines.h"
+#include "console/shown_text.h"
 #include "dice/generator.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
@@ -57,9 +58,13 @@ run_step<chosen_route> choose(const run_request& request, std::istream& in, std:
 
 // Reads the route and what it takes in, before the questions: what it holds of a train
 // ahead decides what the answers can change.
-run_step<route_look> look_at_route(const route_files& files, route_format format) {
-  result<route_look> look = look_at_route_file(format, files.route_name, *files.route);
+run_step<route_look> look_at_route(const route_files& files, route_format format, reading_way way) {
+  result<route_look> look = look_at_route_file(format, files.route_name, *files.route, way);
   if (!look.ok()) return unreadable_route(files.route_name, look.error());
+  if (look->survey.too_many_sites) {
+    return failure(shown_text(files.route_name) + ": it sets its train ahead more than " +
+                   std::to_string(kSitesKept) + " times, so trackdice does not copy it.");
+  }
   return std::move(*look);
 }
 
@@ -100,15 +105,17 @@ run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes
   chosen_route route = TRY(choose(request, in, out, notes));
   route_files files = TRY(open_route_files(route.name, route.output_name));
   for (const std::string& note : left_file_notes(files.output_name)) write_line(notes, note);
-  route_look look = TRY(look_at_route(files, route.format));
+  const reading_way way = request.route ? reading_way::named : reading_way::list;
+  route_look look = TRY(look_at_route(files, route.format, way));
   TRY(refuse_no_text(notes, route.name, look, request.route.has_value()));
-  write_scripted_train_note(notes, route.name, look.survey);
+  std::vector<std::string> before;
+  add_scripted_train_note(before, route.name, look.survey);
+  write_notes(notes, before);
   train_plan plan = TRY(plan_train(request, look.survey, in, out));
   questions_asked asked = TRY(questions_for(request, look.survey, route.name, notes));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random, asked));
   return rewrite_route(files,
-                       copier_for(route.format, route.name, files.output_name, values, plan, look,
-                                  request.route.has_value()),
+                       copier_for(route.format, route.name, files.output_name, values, plan, look),
                        out, notes);
 }
 

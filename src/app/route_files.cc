@@ -74,7 +74,7 @@ run_step<> rewrite_route(route_files& files, const route_copier& copy, std::ostr
   write_line(out, "File complete: run BVE with " + shown_text(files.output_name) +
                       " as your route. And WATCH FOR SIGNALS!");
   write_blank_line(out);
-  (*copied)(notes);
+  write_notes(notes, *copied);
   return {};
 }
 

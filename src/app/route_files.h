@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "console/run_end.h"
 #include "io/byte_stream.h"
@@ -38,8 +39,9 @@ run_step<> refuse_link_out_of_folder(const std::string& output_name);
 // The route cannot be read, and why: the run has failed.
 run_stop unreadable_route(const std::string& route_name, const std::error_code& error);
 
-// The notes a copy in one format leaves for after the completion lines, from what it found.
-using copy_notes = std::function<void(std::ostream& notes)>;
+// The notes a copy leaves for after the completion lines, made from what it did: a line
+// each, printed as they are.
+using copy_notes = std::vector<std::string>;
 
 // Copies the route, in its encoding, into the output.
 using route_copier =

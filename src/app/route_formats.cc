@@ -10,13 +10,12 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
-#include "csv_route/csv_rewriter.h"
 #include "io/host.h"
 #include "io/native_name.h"
 #include "io/text_lines.h"
+#include "route_copy/route_copy.h"
 #include "route_copy/run_notes.h"
 #include "rw_route/route_notes.h"
-#include "rw_route/route_rewriter.h"
 
 namespace trackdice {
 namespace {
@@ -46,31 +45,19 @@ result<std::unique_ptr<byte_source>> open_included(const std::string& from,
 struct copy_plan {
   run_summary summary;
   text_encoding encoding = text_encoding::bytes;
-  bool named = false;  // on the command line, or dropped: every key as read is the user's
+  copy_edits edits;
 };
 
-result<copy_notes, copy_failure> copy_rw(byte_source& route, byte_sink& output,
-                                         const copy_plan& plan) {
-  const run_summary& summary = plan.summary;
-  const route_survey& survey = summary.survey;
-  rw_copy_plan rw{
-      summary.values,      rw_train_addition(survey, summary.plan), survey.description_end,
-      summary.moved.edits, rw_values_last(survey, summary.values),  plan.named};
-  route_findings found = TRY(rewrite_rw_route(route, plan.encoding, output, rw));
-  return copy_notes([summary, found = std::move(found)](std::ostream& out) {
-    write_rw_notes(out, summary, found);
-  });
+copy_notes rw_notes(const copy_plan& plan, const copy_done& done) {
+  copy_notes notes;
+  add_rw_notes(notes, plan.summary, plan.edits, done);
+  return notes;
 }
 
-result<copy_notes, copy_failure> copy_csv(byte_source& route, byte_sink& output,
-                                          const copy_plan& plan) {
-  const run_summary& summary = plan.summary;
-  const std::array<bool, 3> last = csv_keys_last(summary.survey, summary.plan);
-  csv_copy_plan csv{summary.values, summary.moved.edits, csv_values_last(last, summary.values)};
-  csv_route_findings found = TRY(rewrite_csv_route(route, plan.encoding, output, csv));
-  return copy_notes([summary, last, found = std::move(found)](std::ostream& out) {
-    write_csv_notes(out, summary, found, last);
-  });
+copy_notes csv_notes(const copy_plan& plan, const copy_done& done) {
+  copy_notes notes;
+  add_csv_notes(notes, plan.summary, plan.edits, done);
+  return notes;
 }
 
 struct format_entry {
@@ -78,14 +65,13 @@ struct format_entry {
   route_format format;
   const char* output_file;
   route_syntax syntax;
-  result<copy_notes, copy_failure> (*copy)(byte_source& route, byte_sink& output,
-                                           const copy_plan& plan);
+  copy_notes (*notes)(const copy_plan& plan, const copy_done& done);
 };
 
 // In the order of route_format.
 constexpr std::array<format_entry, 2> kFormats = {{
-    {".rw", route_format::rw, kRwOutputFile, route_syntax::rw, copy_rw},
-    {".csv", route_format::csv, kCsvOutputFile, route_syntax::csv, copy_csv},
+    {".rw", route_format::rw, kRwOutputFile, route_syntax::rw, rw_notes},
+    {".csv", route_format::csv, kCsvOutputFile, route_syntax::csv, csv_notes},
 }};
 
 static_assert(kFormats[static_cast<std::size_t>(route_format::csv)].format == route_format::csv);
@@ -110,10 +96,10 @@ const char* output_file_of(route_format format) {
 }
 
 result<route_look> look_at_route_file(route_format format, const std::string& route_name,
-                                      byte_source& route) {
+                                      byte_source& route, reading_way way) {
   utf8_source text(route, utf16_faults::refused);
   route_look look;
-  look.survey = TRY(survey_route(text, route_name, entry_of(format).syntax, open_included));
+  look.survey = TRY(survey_route(text, route_name, entry_of(format).syntax, open_included, way));
   look.encoding = text.encoding();
   return look;
 }
@@ -138,14 +124,18 @@ run_step<> refuse_no_text(std::ostream& notes, const std::string& route_name,
 
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,
-                        train_plan plan, const route_look& look, bool named) {
-  copy_plan decided{{route_name, output_name, entry_of(format).output_file,
-                     route_command(route_name, host_shell()), values, plan, look.survey,
-                     move_pretrain(look.survey, values.interval)},
+                        train_plan plan, const route_look& look) {
+  const format_entry& entry = entry_of(format);
+  const pretrain_move moved = move_pretrain(look.survey, values.interval);
+  copy_plan decided{{route_name, output_name, entry.output_file,
+                     route_command(route_name, host_shell()), values, plan, look.survey, moved},
                     look.encoding,
-                    named};
-  return [copy = entry_of(format).copy, decided](byte_source& route, byte_sink& output) {
-    return copy(route, output, decided);
+                    plan_copy(look.survey, entry.syntax, values, plan, moved)};
+  return [notes = entry.notes, decided](byte_source& route,
+                                        byte_sink& output) -> result<copy_notes, copy_failure> {
+    copy_done done = TRY(
+        copy_route(route, decided.encoding, output, decided.edits.edits, decided.edits.last_lines));
+    return notes(decided, done);
   };
 }
 

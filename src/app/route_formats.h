@@ -34,10 +34,11 @@ struct route_look {
 };
 
 // Reads the whole route, and the files it takes in, as the simulator does: what it holds of
-// a train ahead, before the questions. A UTF-16 route that breaks its rules fails here,
+// a train ahead, and every place its copy changes by the way it came (named, or from the
+// list), before the questions. A UTF-16 route that breaks its rules fails here,
 // before any question, as a UTF-32 one does.
 result<route_look> look_at_route_file(route_format format, const std::string& route_name,
-                                      byte_source& route);
+                                      byte_source& route, reading_way way);
 
 // Before the questions, for a file that is no text (empty, or with NUL bytes in a route of
 // bytes): named (on the command line, or dropped) it stops the run, saying why; from the
@@ -45,11 +46,10 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
 run_step<> refuse_no_text(std::ostream& notes, const std::string& route_name,
                           const route_look& look, bool named);
 
-// The copy of a route in its format with the values drawn, as the look and the plan decide.
-// named: the route was named (on the command line, or dropped), and every key of the train
-// ahead as the simulator reads it takes the values; from the list, the line rules apply.
+// The copy of a route in its format with the values drawn: the edits the look found, as the
+// plan decides them.
 route_copier copier_for(route_format format, const std::string& route_name,
                         const std::string& output_name, const traffic_parameters& values,
-                        train_plan plan, const route_look& look, bool named);
+                        train_plan plan, const route_look& look);
 
 }  // namespace trackdice

@@ -21,10 +21,6 @@ run_stop fail(const std::string& what, const std::string& why) {
   return failure(shown_text(what) + ": " + shown_text(why));
 }
 
-void write_notes(std::ostream& notes, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) write_line(notes, shown_text(line));
-}
-
 // Every copy checked before the first is written: a run that cannot write one writes none.
 run_step<> check_outputs(const scenario_copy& copy) {
   for (const planned_file& file : copy.files) {

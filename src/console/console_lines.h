@@ -5,7 +5,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/host.h"
 
@@ -19,5 +21,7 @@ void write_blank_line(std::ostream& out);
 // A line ended as the host ends lines.
 void write_host_line(std::ostream& out, std::string_view text);
 void write_prompt(std::ostream& out, std::string_view text);
+// Notes, a line each, shown as shown_text shows them: every run's notes are printed so.
+void write_notes(std::ostream& out, const std::vector<std::string>& notes);
 
 }  // namespace trackdice

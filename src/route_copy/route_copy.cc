@@ -1,7 +1,6 @@
 #include "route_copy/route_copy.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "io/text_lines.h"
@@ -14,52 +13,65 @@ namespace {
 // Large enough that a copy costs few writes, small enough that memory stays low.
 constexpr std::size_t kOutputBuffer = 256 * 1024;
 
-std::string acceleration_text(const traffic_parameters& values) {
-  // Tenths times the single-precision 0.1, rounded to one digit: 0.5 to 1.1 over the
-  // drawn range.
-  float acceleration = static_cast<float>(values.acceleration_tenths) * 0.1f;
-  char text[64];
-  std::snprintf(text, sizeof text, "%1.1f", static_cast<double>(acceleration));
-  return text;
-}
-
 copy_failure write_failure(const result<>& written) {
   return {false, written.error()};
 }
 
-result<std::monostate, copy_failure> copy_lines(byte_source& text, byte_sink& output,
-                                                copy_rules& rules, std::string_view last_lines) {
-  route_lines lines(text);
+result<copy_done, copy_failure> copy_lines(byte_source& route, byte_sink& output,
+                                           const std::vector<line_edit>& edits,
+                                           std::string_view last_lines) {
+  route_lines lines(route);
   copy_output out(output);
-  bool marked = false;  // the mark is written
+  copy_done done;
+  bool marked = false;    // the mark is written
+  bool dropping = false;  // the line was replaced to its end: its further pieces go
+  std::size_t next = 0;   // the first edit not yet passed
+  std::string edited;     // the line at hand with its edits made
   route_line line;
   for (;;) {
-    result<bool> next = lines.next(line);
-    if (!next.ok()) {
+    result<bool> got = lines.next(line);
+    if (!got.ok()) {
       (void)out.flush();  // what was read is written, as far as it goes
-      return copy_failure{true, next.error()};
+      return copy_failure{true, got.error()};
     }
     if (lines.marked() && !marked) {
       if (result<> put = out.put(kUtf8Mark); !put.ok()) return write_failure(put);
       marked = true;
     }
-    if (!*next) break;
-    if (result<> copied = rules.copy_line(line, out); !copied.ok()) return write_failure(copied);
+    if (!*got) break;
+    std::string_view text = line.text;
+    if (line.continued) {
+      if (dropping) text = {};
+    } else {
+      dropping = false;
+      while (next < edits.size() && edits[next].line < line.number) ++next;
+      if (next < edits.size() && edits[next].line == line.number) {
+        edited.clear();
+        std::size_t from = 0;
+        for (; next < edits.size() && edits[next].line == line.number; ++next) {
+          const line_edit& edit = edits[next];
+          if (edit.column < from || edit.column + edit.length > text.size()) continue;
+          edited.append(text.substr(from, edit.column - from)).append(edit.text);
+          from = edit.column + edit.length;
+          ++done.edits_made;
+          if (edit.value) done.values_written[*edit.value] = true;
+          dropping |= edit.to_line_end && !line.complete;
+        }
+        edited.append(text.substr(from));
+        text = edited;
+      }
+    }
+    if (result<> put = out.put(text); !put.ok()) return write_failure(put);
     if (line.complete) {
       if (result<> put = out.put(kLineEnd); !put.ok()) return write_failure(put);
     }
   }
-  if (result<> finished = rules.finish(out); !finished.ok()) return write_failure(finished);
   if (result<> put = out.put(last_lines); !put.ok()) return write_failure(put);
   if (result<> flushed = out.flush(); !flushed.ok()) return write_failure(flushed);
-  return std::monostate{};
+  return done;
 }
 
 }  // namespace
-
-value_texts value_texts_of(const traffic_parameters& values) {
-  return {std::to_string(values.speed), acceleration_text(values), std::to_string(values.interval)};
-}
 
 copy_output::copy_output(byte_sink& to)
     : sink_(to), buffer_(std::make_unique_for_overwrite<char[]>(kOutputBuffer)) {}
@@ -81,15 +93,15 @@ result<> copy_output::flush() {
   return sink_.write(buffer_.get(), size);
 }
 
-result<std::monostate, copy_failure> copy_route(byte_source& route, text_encoding encoding,
-                                                byte_sink& output, copy_rules& rules,
-                                                std::string_view last_lines) {
-  if (encoding == text_encoding::bytes) return copy_lines(route, output, rules, last_lines);
+result<copy_done, copy_failure> copy_route(byte_source& route, text_encoding encoding,
+                                           byte_sink& output, const std::vector<line_edit>& edits,
+                                           std::string_view last_lines) {
+  if (encoding == text_encoding::bytes) return copy_lines(route, output, edits, last_lines);
   route_text_source text(route, encoding);
   utf16_sink encoded(output, encoding);
-  TRY(copy_lines(text, encoded, rules, last_lines));
+  copy_done done = TRY(copy_lines(text, encoded, edits, last_lines));
   if (result<> finished = encoded.finish(); !finished.ok()) return write_failure(finished);
-  return std::monostate{};
+  return done;
 }
 
 }  // namespace trackdice

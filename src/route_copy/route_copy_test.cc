@@ -13,38 +13,31 @@
 namespace trackdice {
 namespace {
 
-// The smallest format: every line as it is, but each 'v' becomes the drawn speed.
-class speed_rules final : public copy_rules {
- public:
-  explicit speed_rules(const traffic_parameters& values) : texts_(value_texts_of(values)) {}
-
-  result<> copy_line(const route_line& line, copy_output& out) override {
-    numbers.push_back(line.number);
-    std::string text(line.text);
-    for (std::size_t at = text.find('v'); at != std::string::npos; at = text.find('v', at)) {
-      text.replace(at, 1, texts_[static_cast<std::size_t>(train_key::velocity)]);
-    }
-    return out.put(text);
-  }
-
-  result<> finish(copy_output& out) override { return out.put(finished); }
-
-  std::vector<std::uint64_t> numbers;
-  std::string finished;
-
- private:
-  value_texts texts_;
-};
-
 const traffic_parameters kValues{68, 11, 272};
 const std::vector<std::size_t> kReadSizes = {1, 2, 3, 7, 64, 1 << 20};
+
+// The smallest plan: each 'v' of the route's text becomes the drawn speed, found as the look
+// finds places, through route_lines.
+std::vector<line_edit> speed_edits(const std::string& route) {
+  memory_source source(route);
+  route_lines lines(source);
+  route_line line;
+  std::vector<line_edit> edits;
+  while (*lines.next(line)) {
+    if (line.continued) continue;
+    for (std::size_t at = line.text.find('v'); at != std::string_view::npos;
+         at = line.text.find('v', at + 1)) {
+      edits.push_back({line.number, at, 1, value_texts_of(kValues)[0], false, std::size_t{0}});
+    }
+  }
+  return edits;
+}
 
 std::string copied(const std::string& route, std::size_t read_size,
                    std::string_view last_lines = {}) {
   memory_source source(route, read_size);
   memory_sink sink;
-  speed_rules rules(kValues);
-  EXPECT_TRUE(copy_route(source, text_encoding::bytes, sink, rules, last_lines).ok());
+  EXPECT_TRUE(copy_route(source, text_encoding::bytes, sink, speed_edits(route), last_lines).ok());
   return sink.text();
 }
 
@@ -84,8 +77,9 @@ TEST(CopyRoute, WritesWhatTheRulesMakeOfEveryLineThenTheLastLines) {
        "68\r\n\x1A"
        "68\r\n"},
       {"ctrl-z inside a line", "av\x1A\r\n", "x\r\n", "a68\r\nx\r\n"},
-      {"long", std::string(300000, 'a') + "v\n", "",
-       std::string(kLineKept, 'a') + std::string(300000 - kLineKept, 'a') + "68\r\n"},
+      // Places are found as far as a line is read (kLineKept); the rest is copied as it is.
+      {"long", "v" + std::string(300000, 'a') + "v\n", "",
+       "68" + std::string(300000, 'a') + "v\r\n"},
   };
   for (const row& r : rows) {
     for (std::size_t read_size : kReadSizes) {
@@ -96,25 +90,36 @@ TEST(CopyRoute, WritesWhatTheRulesMakeOfEveryLineThenTheLastLines) {
   }
 }
 
-// Past a Ctrl-Z that only ends the text, the rules are given nothing; past one with text
-// after it, they are given the rest.
-TEST(CopyRoute, GivesTheRulesEachLineAndNothingPastACtrlZThatEndsTheText) {
+// Past a Ctrl-Z that only ends the text, no edit is made; past one with text after it, the
+// edits of the lines after it are; one that does not lie whole in its line is not, and the
+// values written are those of the edits made.
+TEST(CopyRoute, MakesTheEditsOfTheLinesReadAndNoOther) {
   struct row {
     const char* name;
     std::string route;
-    std::vector<std::uint64_t> numbers;
+    std::vector<line_edit> edits;
+    std::size_t made;
+  };
+  auto at_line = [](std::uint64_t line, std::size_t column = 0, std::size_t length = 1) {
+    return line_edit{line, column, length, "68", false, std::size_t{0}};
   };
   const std::vector<row> rows = {
-      {"blanks after it", "a\r\nb\rc\nd\x1A" + std::string(10000, ' ') + "\r\n", {1, 2, 3, 4}},
-      {"text after it", "a\r\nb\rc\nd\x1A\r\n" + std::string(100000, 'b'), {1, 2, 3, 4, 5, 5}},
+      {"blanks after it",
+       "v\r\nv\rv\nv\x1A" + std::string(10000, ' ') + "\r\n",
+       {at_line(1), at_line(2), at_line(3), at_line(4), at_line(5)},
+       4},
+      {"text after it", "v\r\nv\x1A\r\nv" + std::string(100000, 'b'), {at_line(1), at_line(3)}, 2},
+      {"past the line's end", "ab\r\n", {at_line(1, 1, 2)}, 0},
+      {"overlapping the one before", "abc\r\n", {at_line(1, 0, 2), at_line(1, 1, 1)}, 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     memory_source source(r.route, 61);
     memory_sink sink;
-    speed_rules rules(kValues);
-    ASSERT_TRUE(copy_route(source, text_encoding::bytes, sink, rules).ok());
-    EXPECT_EQ(rules.numbers, r.numbers);
+    result<copy_done, copy_failure> done = copy_route(source, text_encoding::bytes, sink, r.edits);
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done->edits_made, r.made);
+    EXPECT_EQ(done->values_written[0], r.made > 0);
   }
 }
 
@@ -126,9 +131,11 @@ TEST(CopyRoute, WritesAUtf16RouteBackInItsOwnEncoding) {
     const std::string bytes = utf16_text(route, little);
     memory_source source(bytes, 5);
     memory_sink sink;
-    speed_rules rules(kValues);
     text_encoding encoding = little ? text_encoding::utf16_little : text_encoding::utf16_big;
-    ASSERT_TRUE(copy_route(source, encoding, sink, rules, "end\r\n").ok());
+    // The places are those of the text in UTF-8, as the look reads it.
+    const std::vector<line_edit> edits = {{1, 3, 1, "68", false, std::size_t{0}},
+                                          {2, 0, 1, "68", false, std::size_t{0}}};
+    ASSERT_TRUE(copy_route(source, encoding, sink, edits, "end\r\n").ok());
     EXPECT_EQ(sink.text(), utf16_text(written, little));
   }
 }
@@ -140,27 +147,25 @@ TEST(CopyRoute, ReportsAFailedReadOrWriteWhereverItHappens) {
     SCOPED_TRACE("disk full after " + std::to_string(capacity));
     memory_source source(route);
     memory_sink sink(capacity);
-    speed_rules rules(kValues);
-    EXPECT_EQ(copy_route(source, text_encoding::bytes, sink, rules, "end\r\n"),
+    EXPECT_EQ(copy_route(source, text_encoding::bytes, sink, speed_edits(route), "end\r\n"),
               (copy_failure{false, errno_code(ENOSPC)}));
   }
   // What was read before a failed read is written, as far as it goes.
   memory_source source(route, 64, 128, errno_code(EIO));
   memory_sink sink;
-  speed_rules rules(kValues);
-  EXPECT_EQ(copy_route(source, text_encoding::bytes, sink, rules),
+  EXPECT_EQ(copy_route(source, text_encoding::bytes, sink, speed_edits(route)),
             (copy_failure{true, errno_code(EIO)}));
   EXPECT_EQ(sink.text(), "68\r\n");
   // UTF-16 that turns invalid fails the read; the mark alone, a full disk.
   const std::string invalid = utf16_text(u"v\n" + std::u16string(1, u'\xD800') + u"x", true);
   memory_source bad(invalid);
   memory_sink written;
-  EXPECT_EQ(copy_route(bad, text_encoding::utf16_little, written, rules),
+  EXPECT_EQ(copy_route(bad, text_encoding::utf16_little, written, {}),
             (copy_failure{true, make_error_code(tool_error::lone_surrogate)}));
   const std::string valid = utf16_text(u"v\n", true);
   memory_source again(valid);
   memory_sink full(5);
-  EXPECT_EQ(copy_route(again, text_encoding::utf16_little, full, rules),
+  EXPECT_EQ(copy_route(again, text_encoding::utf16_little, full, {}),
             (copy_failure{false, errno_code(ENOSPC)}));
 }
 
@@ -170,8 +175,7 @@ TEST(CopyRoute, HoldsABoundedPartOfTheRoute) {
   const std::string route = std::string(3 << 20, 'x') + "\r\n";
   memory_source source(route);
   memory_sink sink;
-  speed_rules rules(kValues);
-  ASSERT_TRUE(copy_route(source, text_encoding::bytes, sink, rules).ok());
+  ASSERT_TRUE(copy_route(source, text_encoding::bytes, sink, {}).ok());
   EXPECT_EQ(sink.text(), route);
   for (std::size_t size : sink.write_sizes()) EXPECT_LE(size, std::size_t{1} << 20);
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <array>
-#include <ostream>
 #include <string>
+#include <vector>
 
 #include "dice/traffic_parameters.h"
 #include "route_reading/route_survey.h"
@@ -31,18 +31,22 @@ std::string quoted_name(const std::string& name);
 // The notes both formats share: trains ahead and behind, values written last, the
 // scripted train ahead, the files the route takes in that are not there, and text after a
 // Ctrl-Z.
-void write_shared_notes(std::ostream& out, const run_summary& plan);
+void add_shared_notes(std::vector<std::string>& notes, const run_summary& run);
+
+// A note for each place that the simulator may read as the train ahead's but that the copy
+// left as it is (the first kLeftKept, then how many more).
+void add_left_notes(std::vector<std::string>& notes, const run_summary& run);
 
 // The values the copy wrote for the train ahead (by train_key, those written), in a
 // driver's words: its top speed, its acceleration and its lead as the simulator runs them.
 // Nothing for a train ahead that does not run, or that the route scripts, whose lead at its
 // first point has a note of its own.
-void write_drawn_note(std::ostream& out, const run_summary& run,
-                      const std::array<bool, kTrainKeys>& written);
+void add_drawn_note(std::vector<std::string>& notes, const run_summary& run,
+                    const key_set& written);
 
 // Before the questions, for a route that scripts its train ahead with PreTrain: whether the
 // lead will move that timetable, or why not.
-void write_scripted_train_note(std::ostream& notes, const std::string& route_name,
-                               const route_survey& survey);
+void add_scripted_train_note(std::vector<std::string>& notes, const std::string& route_name,
+                             const route_survey& survey);
 
 }  // namespace trackdice

@@ -41,6 +41,8 @@ result<bool> route_lines::fill() {
   std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
   end_ -= begin_;
   if (ctrl_z_at_ != kNone) ctrl_z_at_ -= begin_;
+  lf_at_ = lf_at_ == kNone || lf_at_ < begin_ ? kNone : lf_at_ - begin_;
+  lf_clear_to_ = lf_clear_to_ < begin_ ? 0 : lf_clear_to_ - begin_;
   begin_ = 0;
   char* read_to = buffer_.get() + end_;
   std::size_t got = TRY(source_.read(read_to, kLineKept + kReadSize - end_));
@@ -58,14 +60,26 @@ result<bool> route_lines::fill() {
 
 // The first LF, CR or Ctrl-Z in the next size bytes, as an offset from begin_; size when
 // there is none. Lines are short: two searches of one are cheaper than a look at each byte.
-std::size_t route_lines::line_end(std::size_t size) const {
+// The next LF is remembered, so that a text of lone CRs is not searched again for it at
+// every line: each byte is looked at for an LF once.
+std::size_t route_lines::line_end(std::size_t size) {
   const char* p = buffer_.get() + begin_;
   // Past the first Ctrl-Z that the text goes on after, Ctrl-Z bytes are text.
   if (ctrl_z_at_ != kNone && !read_on_) size = std::min(size, ctrl_z_at_ - begin_);
-  std::size_t end = size;
-  if (const void* lf = std::memchr(p, '\n', size)) {
-    end = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+  if (lf_at_ != kNone && lf_at_ < begin_) lf_at_ = kNone;
+  if (lf_at_ == kNone) {
+    const std::size_t from = std::max(lf_clear_to_, begin_);
+    const std::size_t to = begin_ + size;
+    if (from < to) {
+      if (const void* lf = std::memchr(buffer_.get() + from, '\n', to - from)) {
+        lf_at_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get());
+      } else {
+        lf_clear_to_ = to;
+      }
+    }
   }
+  std::size_t end = size;
+  if (lf_at_ != kNone && lf_at_ - begin_ < size) end = lf_at_ - begin_;
   if (const void* cr = std::memchr(p, '\r', end)) {
     end = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
   }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ struct line_edit {
   std::size_t column = 0;
   std::size_t length = 0;
   std::string text;
+  // The line goes on past what was read of it (kLineKept), and that goes too.
+  bool to_line_end = false;
+  // The drawn value it writes, by train_key, if any: what the notes tell was written.
+  std::optional<std::size_t> value;
   bool operator==(const line_edit&) const = default;
 };
 
@@ -78,7 +83,7 @@ class route_lines {
 
  private:
   result<bool> fill();
-  std::size_t line_end(std::size_t size) const;
+  std::size_t line_end(std::size_t size);
   result<bool> text_goes_on(std::size_t ctrl_z);
 
   byte_source& source_;
@@ -86,6 +91,8 @@ class route_lines {
   std::size_t begin_ = 0;                                 // the next byte not handed out
   std::size_t end_ = 0;                                   // past the bytes read
   std::size_t ctrl_z_at_ = static_cast<std::size_t>(-1);  // the first Ctrl-Z read, if any
+  std::size_t lf_at_ = static_cast<std::size_t>(-1);      // the next LF found, if any
+  std::size_t lf_clear_to_ = 0;                           // no LF from begin_ to here
   bool source_ended_ = false;
   bool started_ = false;
   bool marked_ = false;

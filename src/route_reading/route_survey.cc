@@ -61,6 +61,26 @@ constexpr std::array<bool, 256> letters(std::string_view first) {
 constexpr std::array<bool, 256> kFirstOfFullName = letters("trow");
 constexpr std::array<bool, 256> kFirstOfOwnName = letters("irvapsu");
 
+// The directives that choose commands, which the copy cannot know the choice of.
+constexpr std::array<std::string_view, 4> kConditions = {"$if", "$elseif", "$else", "$endif"};
+
+// What follows a dot under a `With` whose value a directive makes: it may be a key.
+constexpr std::array<std::string_view, 5> kKeySuffixes = {".velocity", ".acceleration", ".interval",
+                                                          ".runinterval", ".pretrain"};
+
+std::optional<train_key> key_of(command what) {
+  switch (what) {
+    case command::speed:
+      return train_key::velocity;
+    case command::acceleration:
+      return train_key::acceleration;
+    case command::interval:
+      return train_key::interval;
+    default:
+      return std::nullopt;
+  }
+}
+
 command command_of(std::string_view full) {
   for (const command_name& known : kCommands) {
     if (known.name == full) return known.what;
@@ -155,9 +175,11 @@ struct station_seen {
 
 // What one file's lines are read in, which the files it takes in continue.
 struct reading {
-  reading(route_syntax how, const include_opener& opener) : syntax(how), open(opener) {}
+  reading(route_syntax how, const include_opener& opener, reading_way by)
+      : syntax(how), open(opener), way(by) {}
   route_syntax syntax;
   const include_opener& open;
+  reading_way way;
   std::string with;            // the With in force, or the RW section, in lower case
   bool in_track = false;       // RW: in [Railway], where positions are read
   bool always_prefix = false;  // RW: every name takes the section's prefix
@@ -177,9 +199,34 @@ struct reading {
   std::uint64_t first_section = 0;
   std::uint64_t train_end = 0;
   // RW: the keys that lines of the description begin with, which are the train ahead's
-  // where no line ends the description.
+  // where no line ends the description, and the line rules' places in them.
   std::array<bool, 3> description_keys{};
+  std::vector<value_site> description_sites;
+  route_survey description_left;  // its left and left_count: the description's look-alikes
+  // RW: the line at hand of the route's own text begins with a key that the line rules
+  // replace, as far as this column.
+  bool line_ruled = false;
 };
+
+// The line at hand, as the places found in it are told.
+struct line_at {
+  std::uint64_t number = 0;
+  std::string_view text;
+  bool complete = true;
+};
+
+void note_left(reading& all, const line_at& line, std::string_view text, left_reason reason,
+               train_key key = train_key::interval, bool description = false) {
+  route_survey& survey = description ? all.description_left : all.survey;
+  if (survey.left.size() < kLeftKept) {
+    std::string kept(text.substr(0, kLeftTextLength));
+    if (text.size() > kLeftTextLength) kept += "...";
+    survey.left.push_back({line.number, reason, key,
+                           reason == left_reason::not_exact_key && all.line_ruled,
+                           std::move(kept)});
+  }
+  ++survey.left_count;
+}
 
 struct file_reading {
   std::string name;
@@ -262,13 +309,101 @@ std::optional<double> position_in(std::string_view text, const std::vector<doubl
   return position_of(text, units);
 }
 
-void take_expression(reading& all, const file_reading& file, std::string_view text,
-                     std::uint64_t line, std::size_t column) {
-  const bool rw = all.syntax == route_syntax::rw;
-  if (text.front() == '$') {
-    if (!starts_with_lower(text, "$include")) return;
+// A directive that stands for a whole expression: $Include is read where it stands; one
+// that chooses commands, or makes a name, is told, since the copy cannot know its value.
+// Whether text begins with the directive named so (in lower case), and not a longer name.
+bool is_directive(std::string_view text, std::string_view name) {
+  return starts_with_lower(text, name) && (text.size() == name.size() || text[name.size()] == '(' ||
+                                           blank_at(text, name.size()) > 0);
+}
+
+void take_directive(reading& all, const file_reading& file, const line_at& line,
+                    std::string_view text) {
+  if (is_directive(text, "$include")) {
     expression_parts parts = split_expression(text);
     take_include(all, file, text.substr(parts.arguments, parts.arguments_end - parts.arguments));
+    return;
+  }
+  if (!file.top) return;
+  for (std::string_view condition : kConditions) {
+    if (is_directive(text, condition)) {
+      all.survey.conditions = true;
+      return;
+    }
+  }
+  // An assignment to $Sub sets nothing the simulator runs.
+  if (is_directive(text, "$sub") && text.find('=') != std::string_view::npos) return;
+  note_left(all, line, text, left_reason::unknown_name);
+}
+
+// Whether a name is made by a directive, or under a With that one makes, and may be a key:
+// one that begins as the keys' names and With do.
+bool made_name(const reading& all, std::string_view name) {
+  const char first = ascii_lower(name.front());
+  if (first != '.' && first != 't' && first != 'r' && first != 'w') return false;
+  if (name.find('$') != std::string_view::npos) return true;
+  if (all.with != kUnknownWith || !name.starts_with('.')) return false;
+  for (std::string_view suffix : kKeySuffixes) {
+    if (name.size() == suffix.size() && starts_with_lower(name, suffix)) return true;
+  }
+  return false;
+}
+
+// A key of the train ahead in the route's own text: where the copy writes its value, or
+// why it leaves it. arguments are the bytes of its value in the line.
+void take_key(reading& all, const line_at& line, std::size_t column, std::size_t length,
+              std::size_t arguments, std::size_t arguments_end, train_key key, bool made,
+              bool dotted_run_interval, bool run_interval) {
+  route_survey& survey = all.survey;
+  if (arguments == arguments_end) return;  // sets nothing
+  const bool rw = all.syntax == route_syntax::rw;
+  if (rw && column == 0 && all.line_ruled) return;  // the line rules replace it
+  std::string_view expression = line.text.substr(column, length);
+  if (rw && all.way == reading_way::list) {
+    if (run_interval) {
+      survey.run_interval_left = true;
+    } else {
+      note_left(all, line, line.text, left_reason::not_exact_key, key);
+    }
+    return;
+  }
+  const bool cut = !line.complete && column + length == line.text.size();
+  if (cut && !rw) {
+    note_left(all, line, expression, left_reason::too_long);
+    return;
+  }
+  if (made) {
+    note_left(all, line, expression, left_reason::unknown_value);
+    survey.keys_made[static_cast<std::size_t>(key)] = true;
+    return;
+  }
+  if (survey.sites.size() == kSitesKept) {
+    survey.too_many_sites = true;
+    return;
+  }
+  // `With Route` then `.RunInterval` is refused by current simulators: the whole form is
+  // read by every version.
+  if (dotted_run_interval && !rw) {
+    survey.sites.push_back({line.number, column, length, key, site_form::run_interval});
+    return;
+  }
+  // A named RW route's key is written as the line rules write one: the key, "=" and the value.
+  // One cut short by its line's length gives way with the rest of the line.
+  if (rw) {
+    survey.sites.push_back({line.number, column, length, key,
+                            run_interval ? site_form::run_interval : site_form::key, cut});
+    return;
+  }
+  survey.sites.push_back(
+      {line.number, column + arguments, arguments_end - arguments, key, site_form::value});
+}
+
+void take_expression(reading& all, const file_reading& file, std::string_view text,
+                     const line_at& line, std::size_t column) {
+  const bool rw = all.syntax == route_syntax::rw;
+  const std::string_view original = text;
+  if (text.front() == '$') {
+    take_directive(all, file, line, text);
     return;
   }
   if ((!rw || all.in_track) && position_in(text, all.units)) {
@@ -278,14 +413,32 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   // The name, as far as a blank, "(" or, in an RW section, "=": the longest looked for is
   // short, and any longer one is none of them.
   const bool keyed = rw && all.always_prefix;
-  std::size_t name_end = 0;
-  while (name_end < text.size() && name_end <= kLongestCommand) {
-    char c = text[name_end];
-    if (is_white_space_within_line(c) || c == '(' || (keyed && c == '=')) break;
-    ++name_end;
+  auto name_end_from = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size()) {
+      char c = text[end];
+      if (c == ' ' || c == '(' || (keyed && c == '=') || blank_at(text, end) > 0) break;
+      ++end;
+    }
+    return end;
+  };
+  std::size_t name_end = name_end_from(0);
+  // The simulator joins `Train. Interval`, one space after the dot, into one name, as the
+  // old simulators read it: the bytes after that space stand one place further on.
+  std::string joined;
+  std::size_t joined_at = std::string_view::npos;
+  if (name_end == 6 && text.size() > 7 && text[6] == ' ' && starts_with_lower(text, "train.")) {
+    joined = std::string(text.substr(0, 6)).append(text.substr(7));
+    joined_at = 6;
+    text = joined;
+    name_end = name_end_from(6);
+  }
+  std::string_view name = text.substr(0, name_end);
+  if (file.top && !name.empty() && made_name(all, name)) {
+    note_left(all, line, original, left_reason::unknown_name);
+    return;
   }
   if (name_end > kLongestCommand) return;
-  std::string_view name = text.substr(0, name_end);
   const bool prefixed = keyed && !name.starts_with('.');
   // Most names are none of those looked for, which their first letter tells.
   std::string_view own = name.starts_with('.') ? name.substr(1) : name;
@@ -307,7 +460,8 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   }
   put(name);
   if (length == buffer.size()) return;
-  command what = command_of({buffer.data(), length});
+  const std::string_view full(buffer.data(), length);
+  command what = command_of(full);
   if (what == command::other) return;
   // A station past those kept is not read at all.
   if (what == command::station && all.stations.size() >= kTimetableKept) {
@@ -333,6 +487,16 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   bool made = has_unknown_directive(argument_text);
   bool drawn = text.find('$') != std::string_view::npos;
   route_survey& survey = all.survey;
+  if (std::optional<train_key> key = key_of(what); key && file.top) {
+    // Places in the text as the route holds it, the joined space put back.
+    auto in_route = [&](std::size_t at) {
+      return at >= 6 && joined_at != std::string_view::npos ? at + 1 : at;
+    };
+    const bool run_interval = full.starts_with("route.");
+    take_key(all, line, column, original.size(), in_route(parts.arguments),
+             in_route(parts.arguments_end), *key, made, run_interval && name.starts_with('.'),
+             run_interval);
+  }
   switch (what) {
     case command::with:
       all.with = with_prefix(argument_text);
@@ -400,7 +564,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
       point.drawn = drawn;
       point.in_route = file.top;
       const auto at = static_cast<std::size_t>(time_text.data() - text.data());
-      point.line = line;
+      point.line = line.number;
       point.column = column + at;
       point.text = std::string(written.substr(at, time_text.size()));
       all.points.push_back({all.position, point});
@@ -411,12 +575,72 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   }
 }
 
-// RW: whether a line of the description begins with a key, exactly, as the line rules
-// read it.
-void note_description_keys(reading& all, std::string_view line) {
+// The route's gravity, which the simulator reads in [Route] in any case; it begins with the
+// Acceleration key, and a line that begins with it keeps the route's gravity.
+constexpr std::string_view kGravity = "accelerationduetogravity";
+
+bool is_gravity(std::string_view line) {
+  return starts_with_lower(line, kGravity) &&
+         (line.size() == kGravity.size() || line[kGravity.size()] == '=' ||
+          line[kGravity.size()] == '(' || line[kGravity.size()] == ';' ||
+          blank_at(line, kGravity.size()) > 0);
+}
+
+// RW: a line of the description that reads as a key but for its case or the blanks around
+// it: where no line ends the description, the line rules read every line, and the user is
+// told of those they leave.
+void note_description_lookalike(reading& all, const route_line& line) {
+  std::size_t at = 0;
+  while (at < line.text.size() && is_space_or_tab(line.text[at])) ++at;
+  const std::string_view rest = line.text.substr(at);
   for (std::size_t k = 0; k < kRwKeys.size(); ++k) {
-    if (line.starts_with(kRwKeys[k])) all.description_keys[k] = true;
+    const std::string_view key = kRwKeys[k];
+    if (rest.size() <= key.size() ||
+        !std::equal(key.begin(), key.end(), rest.begin(),
+                    [](char a, char b) { return ascii_lower(a) == ascii_lower(b); })) {
+      continue;
+    }
+    std::size_t after = key.size();
+    while (after < rest.size() && is_space_or_tab(rest[after])) ++after;
+    if (after == rest.size() || rest[after] != '=') continue;
+    note_left(all, {line.number, line.text, line.complete}, line.text, left_reason::not_exact_key,
+              static_cast<train_key>(k), true);
+    return;
   }
+}
+
+// RW, a line of the route's own text: the line rules' place in it. A line that begins
+// exactly with a key gives way to Key=value, as far as an '@' that begins another command
+// (the simulator reads that one too), but the route's gravity in [Route].
+void take_line_rule(reading& all, const route_line& line, bool commands, bool description) {
+  all.line_ruled = false;
+  std::size_t k = 0;
+  while (k < kRwKeys.size() && !line.text.starts_with(kRwKeys[k])) ++k;
+  if (k == kRwKeys.size()) {
+    if (description) note_description_lookalike(all, line);
+    return;
+  }
+  const auto key = static_cast<train_key>(k);
+  if (key == train_key::acceleration && commands && all.with == "route" && is_gravity(line.text)) {
+    all.survey.gravity_kept = true;
+    return;
+  }
+  value_site site{line.number, 0, line.text.size(), key, site_form::key, !line.complete};
+  if (std::size_t at = without_rw_comment(line.text).find('@'); at != std::string_view::npos) {
+    site.length = trimmed(line.text.substr(0, at)).size();
+    site.to_line_end = false;
+  }
+  if (description) {
+    all.description_keys[k] = true;
+    all.description_sites.push_back(site);
+    return;
+  }
+  if (all.survey.sites.size() == kSitesKept) {
+    all.survey.too_many_sites = true;
+    return;
+  }
+  all.survey.sites.push_back(site);
+  all.line_ruled = true;
 }
 
 result<> read_file(reading& all, const file_reading& file, byte_source& source) {
@@ -433,7 +657,7 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
     if (rw) {
       rw_sections::line_kind kind = sections.take(line.text);
       if (kind == rw_sections::line_kind::description) {
-        if (file.top) note_description_keys(all, line.text);
+        if (file.top) take_line_rule(all, line, false, true);
         continue;
       }
       if (file.top && all.survey.description_end == 0) all.survey.description_end = line.number;
@@ -441,11 +665,13 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
         note_section(all, file, sections.name(), line.number);
         continue;
       }
+      if (file.top) take_line_rule(all, line, true, false);
     }
     if (rw && all.quiet_section && line.text.find('$') == std::string_view::npos) continue;
     expressions_of(line.text, all.syntax, expressions);
+    const line_at at{line.number, line.text, line.complete};
     for (const line_expression& expression : expressions) {
-      take_expression(all, file, expression.text, line.number, expression.column);
+      take_expression(all, file, expression.text, at, expression.column);
     }
   }
   if (file.top) {
@@ -456,7 +682,7 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
 }
 
 // A route of RW lines none of which ends the description is read by the line rules: the
-// keys its lines begin with are its train ahead.
+// keys its lines begin with are its train ahead, and the copy replaces them.
 void take_description_keys(reading& all) {
   route_survey& survey = all.survey;
   if (all.syntax != route_syntax::rw || survey.description_end != 0) return;
@@ -466,13 +692,32 @@ void take_description_keys(reading& all) {
     survey.interval = true;
     survey.trains_ahead = 1;
   }
+  survey.sites.insert(survey.sites.begin(), all.description_sites.begin(),
+                      all.description_sites.end());
+  survey.left = std::move(all.description_left.left);
+  survey.left_count = all.description_left.left_count;
+}
+
+// A line that holds the scripted train's times keeps its text: the times move in it.
+void keep_timetable_lines(route_survey& survey) {
+  std::vector<std::uint64_t> lines;
+  for (const pretrain_point& point : survey.pretrain) {
+    if (point.in_route) lines.push_back(point.line);
+  }
+  if (lines.empty()) return;
+  std::ranges::sort(lines);
+  std::erase_if(survey.sites, [&](const value_site& site) {
+    return site.column == 0 && site.form == site_form::key &&
+           std::ranges::binary_search(lines, site.line);
+  });
 }
 
 }  // namespace
 
 result<route_survey> survey_route(byte_source& route, const std::string& route_name,
-                                  route_syntax syntax, const include_opener& open_include) {
-  reading all(syntax, open_include);
+                                  route_syntax syntax, const include_opener& open_include,
+                                  reading_way way) {
+  reading all(syntax, open_include, way);
   TRY(read_file(all, {route_name, 0, true}, route));
   take_description_keys(all);
   route_survey& survey = all.survey;
@@ -502,6 +747,7 @@ result<route_survey> survey_route(byte_source& route, const std::string& route_n
   std::stable_sort(
       survey.stations.begin(), survey.stations.end(),
       [](const timed_station& a, const timed_station& b) { return a.position < b.position; });
+  keep_timetable_lines(survey);
   return survey;
 }
 

@@ -8,14 +8,49 @@
 namespace trackdice {
 namespace {
 
+// The Unicode blanks past ASCII that .NET's char.IsWhiteSpace tells, in UTF-8: U+0085, U+00A0,
+// U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+std::size_t unicode_blank_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const unsigned lead = byte(0);
+  if (lead == 0xC2) return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;
+  if (lead == 0xE1) return byte(1) == 0x9A && byte(2) == 0x80 ? 3 : 0;
+  if (lead == 0xE3) return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;
+  if (lead != 0xE2) return 0;
+  const unsigned second = byte(1);
+  const unsigned third = byte(2);
+  if (second == 0x80) {
+    return third <= 0x8A || third == 0xA8 || third == 0xA9 || third == 0xAF ? 3 : 0;
+  }
+  return second == 0x81 && third == 0x9F ? 3 : 0;
+}
+
+// What ends a blank at end, read backwards: its first byte, where one ends there.
+std::size_t unicode_blank_before(std::string_view text, std::size_t end) {
+  for (std::size_t size = 2; size <= 3 && size <= end; ++size) {
+    if (unicode_blank_at(text, end - size) == size) return size;
+  }
+  return 0;
+}
+
 std::size_t skip_blanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && is_white_space_within_line(text[at])) ++at;
+  while (at < text.size()) {
+    const std::size_t size = blank_at(text, at);
+    if (size == 0) break;
+    at += size;
+  }
   return at;
 }
 
 std::size_t trimmed_end(std::string_view text) {
   std::size_t end = text.size();
-  while (end > 0 && is_white_space_within_line(text[end - 1])) --end;
+  while (end > 0) {
+    const std::size_t size = blank_before(text, end);
+    if (size == 0) break;
+    end -= size;
+  }
   return end;
 }
 
@@ -27,13 +62,27 @@ expression_parts arguments_from(std::string_view name, std::string_view text, st
     bool closed = text[end - 1] == ')' && end - 1 > at;
     std::size_t inner_end = closed ? end - 1 : end;
     std::size_t inner = skip_blanks(text, at + 1);
-    while (inner_end > inner && is_white_space_within_line(text[inner_end - 1])) --inner_end;
+    while (inner_end > inner && blank_before(text, inner_end) > 0) {
+      inner_end -= blank_before(text, inner_end);
+    }
     return {name, inner, std::max(inner, inner_end)};
   }
   return {name, at, std::max(at, end)};
 }
 
 }  // namespace
+
+std::size_t blank_at(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  if (static_cast<unsigned char>(c) < 0x80) return is_ascii_white_space(c) ? 1 : 0;
+  return unicode_blank_at(text, at);
+}
+
+std::size_t blank_before(std::string_view text, std::size_t end) {
+  const char c = text[end - 1];
+  if (static_cast<unsigned char>(c) < 0x80) return is_ascii_white_space(c) ? 1 : 0;
+  return unicode_blank_before(text, end);
+}
 
 std::string_view trimmed(std::string_view text) {
   text.remove_prefix(skip_blanks(text, 0));
@@ -128,7 +177,7 @@ std::string with_prefix(std::string_view value) {
 expression_parts split_expression(std::string_view text) {
   std::size_t end = trimmed_end(text);
   std::size_t i = 0;
-  while (i < end && !is_white_space_within_line(text[i]) && text[i] != '(') ++i;
+  while (i < end && blank_at(text, i) == 0 && text[i] != '(') ++i;
   std::string_view name = text.substr(0, i);
   if (i == end) return {name, end, end};
   // An opening parenthesis right after the name, or after one blank, holds either the

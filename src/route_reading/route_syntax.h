@@ -27,6 +27,12 @@ struct line_expression {
   bool operator==(const line_expression&) const = default;
 };
 
+// The size of the blank that begins at `at` (or ends at `end`) in text, as the simulator's
+// .NET tells blanks: ASCII tab to CR and space, and in UTF-8 the Unicode spaces past ASCII
+// (U+00A0, U+3000, ...); 0 where none does.
+std::size_t blank_at(std::string_view text, std::size_t at);
+std::size_t blank_before(std::string_view text, std::size_t end);
+
 // text without the blanks around it.
 std::string_view trimmed(std::string_view text);
 

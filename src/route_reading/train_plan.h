@@ -2,10 +2,12 @@
 // answers: the plan both formats' copies follow, and the scripted train's times moved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dice/traffic_parameters.h"
 #include "route_reading/route_lines.h"
 #include "route_reading/route_survey.h"
 
@@ -44,5 +46,26 @@ std::string pretrain_obstacle(const route_survey& survey);
 // seconds before the player is due there; none where a moved time would be one the
 // simulator does not read.
 pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead);
+
+// The drawn values as every format writes them, by train_key.
+using value_texts = std::array<std::string, kTrainKeys>;
+value_texts value_texts_of(const traffic_parameters& values);
+
+// A flag for each train_key.
+using key_set = std::array<bool, kTrainKeys>;
+
+// Everything the copy changes, as the look found its places and the plan decides: the
+// copy applies it and knows no format.
+struct copy_edits {
+  std::vector<line_edit> edits;     // in line and column order
+  std::string last_lines;           // written after the route's last line
+  key_set added{};                  // the keys of a train ahead written in where none ran
+  bool train_section_made = false;  // RW: they went in a new [Train] section
+  key_set written_last{};           // the keys written at the end, where nothing after them wins
+};
+
+// The edits of a copy of a route in syntax, read by the look as survey, with values drawn.
+copy_edits plan_copy(const route_survey& survey, route_syntax syntax,
+                     const traffic_parameters& values, train_plan plan, const pretrain_move& moved);
 
 }  // namespace trackdice

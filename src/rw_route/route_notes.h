@@ -1,30 +1,28 @@
-// The notes after a run, on what random.rw does not do that the user may expect of it.
+// The notes after a run on an RW route, on what random.rw does not do that the user may
+// expect of it: made from what the look found, the plan's edits and what the copy wrote.
 #pragma once
 
-#include <ostream>
 #include <string>
+#include <vector>
 
-#include "io/byte_stream.h"
+#include "route_copy/route_copy.h"
 #include "route_copy/run_notes.h"
-#include "rw_route/route_rewriter.h"
+#include "route_reading/route_survey.h"
+#include "route_reading/train_plan.h"
 
 namespace trackdice {
 
-// Writes a note for each key that no line of the route begins with and that was not
-// written in, saying what the route has instead where the line rules leave it as it is.
-void write_missing_key_notes(std::ostream& notes, const std::string& route_name,
-                             const route_findings& found);
+// A note for each key whose value the copy wrote nowhere (written, by train_key), saying
+// what the route has instead where the line rules leave it as it is.
+void add_missing_key_notes(std::vector<std::string>& notes, const std::string& route_name,
+                           const route_survey& survey, const key_set& written);
 
-// Writes a note on the train ahead's keys added to a route that had none, if any were.
-void write_added_train_note(std::ostream& notes, const std::string& route_name,
-                            const route_findings& found);
+// A note on the train ahead's keys added to a route that had none, if any were.
+void add_added_train_note(std::vector<std::string>& notes, const std::string& route_name,
+                          const copy_edits& copy);
 
-// Every note after a run on an RW route, from the run and what its copy found.
-void write_rw_notes(std::ostream& notes, const run_summary& run, const route_findings& found);
-
-// Writes a note for each line that may read as a key but was left as it is (the first
-// kLookalikesKept, then how many more).
-void write_lookalike_notes(std::ostream& notes, const std::string& route_name,
-                           const route_findings& found);
+// Every note after a run on an RW route.
+void add_rw_notes(std::vector<std::string>& notes, const run_summary& run, const copy_edits& copy,
+                  const copy_done& done);
 
 }  // namespace trackdice

@@ -2,49 +2,56 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace trackdice {
 namespace {
 
+// The notes as they are printed, a line each.
+std::string joined(const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes) text += note + "\r\n";
+  return text;
+}
+
 TEST(MissingKeyNotes, SayWhatTheRouteHasInsteadAndLeaveOutWhatWasWrittenIn) {
   struct row {
     const char* name;
-    route_findings found;
+    key_set written;  // replaced in the route's text, or written in
+    bool gravity;
+    bool run_interval;
     std::string notes;
-  };
-  auto found = [](key_set replaced, key_set added, bool gravity, bool run_interval) {
-    route_findings f;
-    f.replaced = replaced;
-    f.added = added;
-    f.gravity_kept = gravity;
-    f.run_interval = run_interval;
-    return f;
   };
   const std::string lead =
       "note: \"r.rw\" has no line beginning with Interval, so the lead you chose changes "
       "nothing in random.rw.\r\n";
   const std::vector<row> rows = {
-      {"all replaced", found({true, true, true}, {}, false, false), ""},
-      {"no interval", found({true, true, false}, {}, false, false), lead},
-      {"no interval, written in", found({true, true, false}, {false, false, true}, false, false),
-       ""},
-      {"all written in", found({}, {true, true, true}, true, false), ""},
-      {"a RunInterval instead", found({true, true, false}, {}, false, true),
+      {"all written", {true, true, true}, false, false, ""},
+      {"no interval", {true, true, false}, false, false, lead},
+      {"all written, gravity kept", {true, true, true}, true, false, ""},
+      {"a RunInterval instead",
+       {true, true, false},
+       false,
+       true,
        "note: \"r.rw\" has no line beginning with Interval (its RunInterval line in [Route] is "
        "left as it is), so the lead you chose changes nothing in random.rw.\r\n"},
-      {"the gravity only", found({true, false, true}, {}, true, false),
+      {"the gravity only",
+       {true, false, true},
+       true,
+       false,
        "note: \"r.rw\" has no line beginning with Acceleration (its AccelerationDueToGravity "
        "line in [Route] is the route's gravity, which is left as it is), so the acceleration "
        "you chose changes nothing in random.rw.\r\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    std::ostringstream notes;
-    write_missing_key_notes(notes, "r.rw", r.found);
-    EXPECT_EQ(notes.str(), r.notes);
+    route_survey survey;
+    survey.gravity_kept = r.gravity;
+    survey.run_interval_left = r.run_interval;
+    std::vector<std::string> notes;
+    add_missing_key_notes(notes, "r.rw", survey, r.written);
+    EXPECT_EQ(joined(notes), r.notes);
   }
 }
 
@@ -75,12 +82,12 @@ TEST(AddedTrainNote, NamesTheKeysWrittenInAndWhere) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    route_findings found;
-    found.added = r.added;
-    found.train_section_made = r.section_made;
-    std::ostringstream notes;
-    write_added_train_note(notes, "r.rw", found);
-    EXPECT_EQ(notes.str(), r.notes);
+    copy_edits copy;
+    copy.added = r.added;
+    copy.train_section_made = r.section_made;
+    std::vector<std::string> notes;
+    add_added_train_note(notes, "r.rw", copy);
+    EXPECT_EQ(joined(notes), r.notes);
   }
 }
 

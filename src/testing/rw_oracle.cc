@@ -53,6 +53,32 @@ bool is_gravity(const std::string& line) {
   return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
 }
 
+// Whether a line ends the description: one that, without its comment, begins with "[" and
+// holds "]", or begins with "$".
+bool ends_description(const std::string& text) {
+  std::size_t offset = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  while (offset <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", offset);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(offset, end - offset);
+    std::string cut = line;
+    int level = 0;
+    for (std::size_t j = 0; j < line.size(); ++j) {
+      level += line[j] == '(' ? 1 : line[j] == ')' ? -1 : 0;
+      if (level == 0 && line[j] == '=') break;
+      if (level == 0 && line[j] == ';') {
+        cut = line.substr(0, j);
+        break;
+      }
+    }
+    if ((cut.rfind("[", 0) == 0 && cut.find(']') != std::string::npos) || line.rfind("$", 0) == 0) {
+      return true;
+    }
+    offset = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The text up to the first Ctrl-Z, where no more than 32 KiB of blanks, line ends and
@@ -81,6 +107,7 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
     text = text.substr(3);
   }
   bool description = true;
+  const bool description_ends = ends_description(text);
   std::string section;
   bool section_seen = false;
   bool in_first_train = false;
@@ -130,34 +157,79 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
       section = name;
     }
     bool in_route = !description && section == "route";
-    std::string written = line;
-    if (in_route && !begins_with_a_key(line) && reads_as(read, "runinterval")) {
-      if (keys_as_read) {
-        written = "RunInterval=272";
-        r.replaced[2] = true;
-      } else {
-        r.run_interval = true;
-      }
-    }
-    // Look-alikes count where the simulator reads the train ahead's keys.
-    bool watched = !section_seen || section == "train" || section == "route";
-    if (std::size_t key = key_looked_like(line, read); watched && key < 3) {
-      if (keys_as_read && !description && section == "train") {
-        written = kKeyLines[key];
-        r.replaced[key] = true;
-      } else {
-        r.lookalikes.emplace_back(number, key);
-      }
-    }
-    for (std::size_t k = 0; k < 3; ++k) {
+    bool in_train = !description && section == "train";
+    // The line rules: a line that begins exactly with a key gives way to it, up to an '@'
+    // that begins another command, but the route's gravity; the description's lines stay,
+    // where a line ends it.
+    bool is_section_line =
+        !description && head.rfind("[", 0) == 0 && tail.size() >= 2 && tail.back() == ']';
+    std::size_t ruled_key = 3;
+    for (std::size_t k = 0; k < 3 && !is_section_line; ++k) {
       if (line.rfind(kKeyNames[k], 0) != 0) continue;
       if (k == 1 && in_route && is_gravity(line)) {
         r.gravity_kept = true;
-      } else {
-        written = kKeyLines[k];
+      } else if (!description || !description_ends) {
+        ruled_key = k;
         r.replaced[k] = true;
       }
       break;
+    }
+    std::string written = line;
+    if (description) {
+      // A route none of whose lines ends the description is read by the line rules alone:
+      // its look-alikes are told.
+      if (ruled_key < 3) written = kKeyLines[ruled_key];
+      if (ruled_key == 3 && !description_ends) {
+        if (std::size_t key = key_looked_like(line, read); key < 3) {
+          r.lookalikes.emplace_back(number, key);
+        }
+      }
+    } else if (!is_section_line) {
+      // The commands the simulator reads, split at '@': a key of [Train], or RunInterval in
+      // [Route], with a value.
+      std::string rebuilt;
+      std::size_t from = 0;
+      for (bool first = true; from <= cut.size(); first = false) {
+        std::size_t at = cut.find('@', from);
+        if (at == std::string::npos) at = cut.size();
+        std::string piece = cut.substr(from, at - from);
+        std::string command = trimmed(piece, " \t\v\f");
+        // The first "=" reads as a blank.
+        std::string spaced = command;
+        if (std::size_t equals = spaced.find('='); equals != std::string::npos) {
+          spaced[equals] = ' ';
+        }
+        std::size_t name_end = spaced.find_first_of(" \t\v\f(");
+        std::string name = lower(spaced.substr(0, name_end));
+        bool valued =
+            name_end != std::string::npos && !trimmed(spaced.substr(name_end), " \t\v\f()").empty();
+        std::size_t key = 3;
+        for (std::size_t k = 0; k < 3 && in_train; ++k) {
+          if (name == lower(kKeyNames[k])) key = k;
+        }
+        bool run_interval = in_route && name == "runinterval";
+        std::string here = piece;
+        if (first && ruled_key < 3) {
+          here = kKeyLines[ruled_key] + piece.substr(trimmed(piece, " \t").size());
+        } else if (valued && (key < 3 || run_interval)) {
+          if (keys_as_read) {
+            std::size_t lead = piece.find(command);
+            here = piece.substr(0, lead) + (run_interval ? "RunInterval=272" : kKeyLines[key]) +
+                   piece.substr(lead + command.size());
+            r.replaced[run_interval ? 2 : key] = true;
+          } else if (run_interval) {
+            r.run_interval = true;
+          } else {
+            r.lookalikes.emplace_back(number, key);
+          }
+        }
+        rebuilt += here;
+        if (at < cut.size()) rebuilt += '@';
+        from = at + 1;
+      }
+      // A line the line rules replace whole loses its comment with it.
+      const bool whole = ruled_key < 3 && cut.find('@') == std::string::npos;
+      written = whole ? std::string(kKeyLines[ruled_key]) : rebuilt + line.substr(cut.size());
     }
     r.written += written + "\r\n";
   }

@@ -1,11 +1,15 @@
-#include "csv_route/csv_rewriter.h"
-
+// The copy of a CSV route as a run makes it: the look before the questions finds every
+// command that sets the train ahead, the plan writes the values there, and the copy applies
+// the edits.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "route_copy/route_copy.h"
+#include "route_reading/route_survey.h"
+#include "route_reading/train_plan.h"
 #include "testing/memory_stream.h"
 
 namespace trackdice {
@@ -16,16 +20,35 @@ const traffic_parameters kWritten{68, 11, 272};
 // Read sizes that put the edges of reads inside names, arguments and CR LF pairs.
 const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, std::size_t{1} << 20};
 
-result<csv_route_findings, copy_failure> rewrite(const std::string& route, std::string& written,
-                                                 std::size_t block_size,
-                                                 const std::vector<line_edit>& edits = {}) {
+// What the notes after a run are made of: what the copy wrote, and what the look found.
+struct csv_found {
+  key_set replaced{};
+  key_set keys_made{};
+  bool pretrain = false;
+  bool conditions = false;
+  std::vector<left_place> left;
+  std::size_t left_count = 0;
+  bool operator==(const csv_found&) const = default;
+};
+
+csv_found rewrite(const std::string& route, std::string& written, std::size_t block_size) {
+  include_opener none = [](const std::string&, const std::string&,
+                           std::string&) -> result<std::unique_ptr<byte_source>> {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  };
+  memory_source look(route, block_size);
+  result<route_survey> survey = survey_route(look, "r.csv", route_syntax::csv, none);
+  EXPECT_TRUE(survey.ok());
+  const copy_edits edits =
+      plan_copy(*survey, route_syntax::csv, kWritten, train_plan::keep, pretrain_move{});
   memory_source source(route, block_size);
   memory_sink sink;
-  result<csv_route_findings, copy_failure> copied =
-      rewrite_csv_route(source, text_encoding::bytes, sink, {kWritten, edits, {}});
+  result<copy_done, copy_failure> copied =
+      copy_route(source, text_encoding::bytes, sink, edits.edits, edits.last_lines);
   EXPECT_TRUE(copied.ok());
   written = sink.text();
-  return copied;
+  return {copied->values_written, survey->keys_made, !survey->pretrain.empty(),
+          survey->conditions,     survey->left,      survey->left_count};
 }
 
 constexpr std::size_t kVelocity = 0, kAcceleration = 1, kInterval = 2;
@@ -82,7 +105,8 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"Train.Intervals 300\r\n", "Train.Intervals 300\r\n", {}},
       {"Train.Interval\r\n", "Train.Interval\r\n", {}},
       {"Train.Interval()\r\n", "Train.Interval()\r\n", {}},
-      {"Train. Interval 300\r\n", "Train. Interval 300\r\n", {}},
+      // The simulator joins one space after "Train.", not two.
+      {"Train.  Interval 300\r\n", "Train.  Interval 300\r\n", {}},
       {"Train.Folder Interval 300\r\n", "Train.Folder Interval 300\r\n", {}},
       {"Route.Comment Train.Interval 300\r\n", "Route.Comment Train.Interval 300\r\n", {}},
       // A lone CR ends a line for the simulator, and for the copy: CR LF, as every line end.
@@ -104,17 +128,27 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"\xE9\x89\x84\xE9\x81\x93,Train.Velocity 80\n",
        "\xE9\x89\x84\xE9\x81\x93,Train.Velocity 68\r\n",
        {kVelocity}},
+      // The simulator joins a name split by one space after "Train.", and trims Unicode
+      // blanks (U+3000, U+00A0) as it trims ASCII ones.
+      {"Train. Interval 300\r\n", "Train. Interval 272\r\n", {kInterval}},
+      {"train. velocity(80)\r\n", "train. velocity(68)\r\n", {kVelocity}},
+      {"\xE3\x80\x80Train.Interval 300\r\n", "\xE3\x80\x80Train.Interval 272\r\n", {kInterval}},
+      {"Train.Interval\xC2\xA0"
+       "300\xC2\xA0\r\n",
+       "Train.Interval\xC2\xA0"
+       "272\xC2\xA0\r\n",
+       {kInterval}},
   };
   for (const row& r : rows) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(testing::Message() << r.route << " in blocks of " << block_size);
       std::string written;
-      result<csv_route_findings, copy_failure> copied = rewrite(r.route, written, block_size);
+      csv_found copied = rewrite(r.route, written, block_size);
       EXPECT_EQ(written, r.written);
-      std::array<bool, 3> replaced{};
+      key_set replaced{};
       for (std::size_t k : r.replaced) replaced[k] = true;
-      EXPECT_EQ(copied->replaced, replaced);
-      EXPECT_TRUE(copied->left.empty());
+      EXPECT_EQ(copied.replaced, replaced);
+      EXPECT_TRUE(copied.left.empty());
     }
   }
 }
@@ -122,10 +156,10 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
 TEST(RewriteCsv, FindsWhatTheNotesTell) {
   struct row {
     std::string route;
-    csv_route_findings found;
+    csv_found found;
   };
   auto left = [](std::uint64_t line, left_reason reason, std::string text) {
-    return left_expression{line, reason, std::move(text)};
+    return left_place{line, reason, train_key::interval, false, std::move(text)};
   };
   std::vector<row> rows;
   rows.push_back({"Train.Interval 300;600;900\r\n", {}});
@@ -140,7 +174,7 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
   rows.push_back({"$Sub(0) = 300\r\nTrain.Interval $Sub(0) \r\n", {}});
   rows.back().found.left = {left(2, left_reason::unknown_value, "Train.Interval $Sub(0)")};
   rows.back().found.left_count = 1;
-  rows.back().found.left_keys[kInterval] = true;
+  rows.back().found.keys_made[kInterval] = true;
   rows.push_back({"$Sub(1) 300\r\n", {}});
   rows.back().found.left = {left(1, left_reason::unknown_name, "$Sub(1) 300")};
   rows.back().found.left_count = 1;
@@ -164,10 +198,11 @@ TEST(RewriteCsv, FindsWhatTheNotesTell) {
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(testing::Message() << r.route.substr(0, 40) << " in blocks of " << block_size);
       std::string written;
-      result<csv_route_findings, copy_failure> copied = rewrite(r.route, written, block_size);
-      EXPECT_EQ(*copied, r.found);
+      csv_found copied = rewrite(r.route, written, block_size);
+      EXPECT_EQ(copied, r.found);
+      // What is left stays as it is; the values may be written again after it.
       if (r.found.left_count > 0) {
-        EXPECT_EQ(written, r.route);
+        EXPECT_TRUE(written.starts_with(r.route)) << written;
       }
     }
   }
@@ -177,10 +212,10 @@ TEST(RewriteCsv, KeepsTheFirstLeftExpressionsAndCountsTheRest) {
   std::string route;
   for (int i = 0; i < 8; ++i) route += "Train.Interval $Sub(0)\r\n";
   std::string written;
-  result<csv_route_findings, copy_failure> copied = rewrite(route, written, 5);
-  ASSERT_EQ(copied->left.size(), kLeftKept);
-  EXPECT_EQ(copied->left_count, 8u);
-  EXPECT_EQ(copied->left[4].line, 5u);
+  csv_found copied = rewrite(route, written, 5);
+  ASSERT_EQ(copied.left.size(), kLeftKept);
+  EXPECT_EQ(copied.left_count, 8u);
+  EXPECT_EQ(copied.left[4].line, 5u);
 }
 
 TEST(RewriteCsv, MakesTheEditsWhereThePlanPutsThem) {
@@ -190,19 +225,22 @@ TEST(RewriteCsv, MakesTheEditsWhereThePlanPutsThem) {
       "With Track\n100,.PreTrain 09.0300,.Rail 1;2\r\n200,Track.PreTrain(9.05)\n" + long_line +
       "\n";
   const std::vector<line_edit> edits = {
-      {2, 14, 7, "08.5830"},
-      {3, 19, 4, "09.00"},
-      {4, 19, 6, "10.0000"},
+      {2, 14, 7, "08.5830", false, std::nullopt},
+      {3, 19, 4, "09.00", false, std::nullopt},
+      {4, 19, 6, "10.0000", false, std::nullopt},
   };
   for (std::size_t block_size : kBlockSizes) {
     SCOPED_TRACE(block_size);
-    std::string written;
-    result<csv_route_findings, copy_failure> copied = rewrite(route, written, block_size, edits);
+    memory_source source(route, block_size);
+    memory_sink sink;
+    result<copy_done, copy_failure> copied = copy_route(source, text_encoding::bytes, sink, edits);
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied->edits_made, 3u);
+    const std::string& written = sink.text();
     EXPECT_EQ(written,
               "With Track\r\n100,.PreTrain 08.5830,.Rail 1;2\r\n200,Track.PreTrain(09.00)\r\n"
               "500,Track.PreTrain 10.0000;" +
                   std::string(5000, 'x') + "\r\n");
-    EXPECT_TRUE(copied->pretrain);
   }
 }
 
@@ -211,16 +249,15 @@ TEST(RewriteCsv, ReportsFailedReadsAndWrites) {
   {
     memory_source source(route, 64, 100, errno_code(EIO));
     memory_sink sink;
-    result<csv_route_findings, copy_failure> copied =
-        rewrite_csv_route(source, text_encoding::bytes, sink, {kWritten, {}, {}});
+    const std::vector<line_edit> edits = {{1, 15, 3, "272", false, std::size_t{2}}};
+    result<copy_done, copy_failure> copied = copy_route(source, text_encoding::bytes, sink, edits);
     EXPECT_EQ(copied, (copy_failure{true, errno_code(EIO)}));
     EXPECT_EQ(sink.text().substr(0, 20), "Train.Interval 272\r\n");
   }
   {
     memory_source source(route);
     memory_sink sink(10);
-    result<csv_route_findings, copy_failure> copied =
-        rewrite_csv_route(source, text_encoding::bytes, sink, {kWritten, {}, {}});
+    result<copy_done, copy_failure> copied = copy_route(source, text_encoding::bytes, sink, {});
     EXPECT_EQ(copied, (copy_failure{false, errno_code(ENOSPC)}));
   }
 }

@@ -1,5 +1,5 @@
-#include "rw_route/route_rewriter.h"
-
+// The copy of an RW route as a run makes it: the look before the questions finds every
+// place it changes, the plan writes the values there, and the copy applies the edits.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "io/utf8_source.h"
+#include "route_copy/route_copy.h"
 #include "route_reading/route_survey.h"
+#include "route_reading/train_plan.h"
 #include "testing/memory_stream.h"
 #include "testing/rw_oracle.h"
 #include "testing/utf16_text.h"
@@ -26,25 +29,57 @@ const traffic_parameters kValues{68, 11, 272};
 constexpr std::size_t kWhole = std::size_t{1} << 20;
 const std::vector<std::size_t> kBlockSizes = {1, 2, 3, 7, 13, 64, kWhole};
 
-// The copy of a route of bytes, handed out block_size bytes a read.
-result<route_findings, copy_failure> rewrite_stream(const std::string& route, memory_sink& sink,
-                                                    const traffic_parameters& values,
-                                                    std::size_t block_size,
-                                                    const train_addition& addition = {},
-                                                    bool keys_as_read = false) {
+include_opener no_includes() {
+  return [](const std::string&, const std::string&,
+            std::string&) -> result<std::unique_ptr<byte_source>> {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  };
+}
+
+struct copied_route {
+  std::string written;
+  route_survey survey;
+  copy_edits edits;
+  copy_done done;
+};
+
+// The look at a route as a run has it, in its encoding.
+route_survey look_at(const std::string& route, std::size_t block_size, reading_way way,
+                     text_encoding& encoding) {
   memory_source source(route, block_size);
-  rw_copy_plan plan;
-  plan.values = values;
-  plan.addition = addition;
-  plan.keys_as_read = keys_as_read;
-  return rewrite_rw_route(source, text_encoding::bytes, sink, plan);
+  utf8_source text(source, utf16_faults::refused);
+  result<route_survey> survey = survey_route(text, "r.rw", route_syntax::rw, no_includes(), way);
+  EXPECT_TRUE(survey.ok());
+  encoding = text.encoding();
+  return survey.ok() ? *survey : route_survey{};
+}
+
+// The copy of a route as a run makes it, the route read block_size bytes at a time; plan
+// from the look where none is given: a train ahead added where none runs, when add is set.
+result<copied_route, copy_failure> copy_as_run(const std::string& route, std::size_t block_size,
+                                               reading_way way = reading_way::list,
+                                               bool add = false,
+                                               const traffic_parameters& values = kValues) {
+  copied_route copied;
+  text_encoding encoding = text_encoding::bytes;
+  copied.survey = look_at(route, block_size, way, encoding);
+  const train_plan plan = add && !copied.survey.interval ? train_plan::add : train_plan::keep;
+  const pretrain_move moved = move_pretrain(copied.survey, values.interval);
+  copied.edits = plan_copy(copied.survey, route_syntax::rw, values, plan, moved);
+  memory_source source(route, block_size);
+  memory_sink sink;
+  copied.done =
+      TRY(copy_route(source, encoding, sink, copied.edits.edits, copied.edits.last_lines));
+  copied.written = sink.text();
+  return copied;
 }
 
 std::string rewritten(const std::string& route, std::size_t block_size,
                       const traffic_parameters& values = kValues) {
-  memory_sink sink;
-  EXPECT_TRUE(rewrite_stream(route, sink, values, block_size).ok());
-  return sink.text();
+  result<copied_route, copy_failure> copied =
+      copy_as_run(route, block_size, reading_way::list, false, values);
+  EXPECT_TRUE(copied.ok());
+  return copied.ok() ? copied->written : "";
 }
 
 TEST(RewriteLine, AppliesTheFirstRuleThatMatches) {
@@ -183,29 +218,24 @@ std::vector<std::string> plain_lines(const std::string& route) {
   return lines;
 }
 
-// The findings of the plain rewrite, as the copy keeps them.
-route_findings plain_findings(const rw_oracle_result& plain) {
-  route_findings found;
-  found.replaced = plain.replaced;
-  for (const auto& [number, key] : plain.lookalikes) {
-    if (found.lookalikes.size() < kLookalikesKept) found.lookalikes.push_back({{number, ""}, key});
-  }
-  found.lookalike_count = plain.lookalikes.size();
-  return found;
-}
+// The places noted as left, by line number and key, as the look keeps them.
+using numbered_places = std::vector<std::pair<std::uint64_t, std::size_t>>;
 
-// The lines noted, by number and key; their text is the notes' to check.
-std::vector<std::pair<std::uint64_t, std::size_t>> numbered(
-    const std::vector<lookalike_line>& lines) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> numbers;
-  for (const lookalike_line& line : lines) numbers.emplace_back(line.line.number, line.key);
+numbered_places numbered(const std::vector<left_place>& places) {
+  numbered_places numbers;
+  for (const left_place& place : places) {
+    numbers.emplace_back(place.line, static_cast<std::size_t>(place.key));
+  }
   return numbers;
 }
 
-void expect_same_findings(const route_findings& found, const route_findings& expected) {
-  EXPECT_EQ(found.replaced, expected.replaced);
-  EXPECT_EQ(numbered(found.lookalikes), numbered(expected.lookalikes));
-  EXPECT_EQ(found.lookalike_count, expected.lookalike_count);
+void expect_same_findings(const copied_route& copied, const key_set& replaced,
+                          const numbered_places& lookalikes) {
+  EXPECT_EQ(copied.done.values_written, replaced);
+  numbered_places kept(lookalikes.begin(),
+                       lookalikes.begin() + std::min(lookalikes.size(), kLeftKept));
+  EXPECT_EQ(numbered(copied.survey.left), kept);
+  EXPECT_EQ(copied.survey.left_count, lookalikes.size());
 }
 
 TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
@@ -246,13 +276,12 @@ TEST(RewriteStream, AgreesWithAPlainLineByLineRewrite) {
     SCOPED_TRACE(testing::PrintToString(route) + " in blocks of " + std::to_string(block_size));
     for (bool keys_as_read : {false, true}) {
       SCOPED_TRACE(keys_as_read ? "every key as read" : "the line rules");
-      memory_sink sink;
-      result<route_findings, copy_failure> copied =
-          rewrite_stream(route, sink, kValues, block_size, {}, keys_as_read);
+      result<copied_route, copy_failure> copied =
+          copy_as_run(route, block_size, keys_as_read ? reading_way::named : reading_way::list);
       ASSERT_TRUE(copied.ok());
       rw_oracle_result plain = rewrite_rw_plainly(route, {}, keys_as_read);
-      ASSERT_EQ(sink.text(), plain.written);
-      expect_same_findings(*copied, plain_findings(plain));
+      ASSERT_EQ(copied->written, plain.written);
+      expect_same_findings(*copied, plain.replaced, plain.lookalikes);
       if (HasFailure()) return;
     }
   }
@@ -263,8 +292,7 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
     const char* name;
     std::string route;
     std::array<bool, 3> replaced;
-    std::vector<lookalike_line> lookalikes;
-    std::size_t lookalike_count;
+    numbered_places lookalikes;
   };
   const std::string six_lookalikes =
       "interval=1\n interval=2\nINTERVAL =3\n\tinterval\t=4\n"
@@ -273,53 +301,42 @@ TEST(RewriteStream, FindsWhatTheUserShouldBeToldAtEveryBlockSize) {
       {"all three keys exact",
        "Velocity=1\r\nAcceleration=2\r\nInterval=3\r\n",
        {true, true, true},
-       {},
-       0},
-      {"no interval", "Velocity=1\r\nAcceleration=2\r\n", {true, true, false}, {}, 0},
-      {"another case", "[Train]\r\ninterval = 120\r\n", {false, false, false}, {{{2, ""}, 2}}, 1},
-      {"blank before", "x\n Velocity=60\n", {false, false, false}, {{{2, ""}, 0}}, 1},
-      {"upper case", "ACCELERATION=2\n", {false, false, false}, {{{1, ""}, 1}}, 1},
-      {"a key line with blanks around = is exact", "Velocity = 60\n", {true, false, false}, {}, 0},
-      {"no = after the key", "interval 120\ninterval\n", {false, false, false}, {}, 0},
-      {"a longer word", "intervals=3\nvelocity2=1\n", {false, false, false}, {}, 0},
+       {}},
+      {"no interval", "Velocity=1\r\nAcceleration=2\r\n", {true, true, false}, {}},
+      {"another case", "[Train]\r\ninterval = 120\r\n", {false, false, false}, {{2, 2}}},
+      {"blank before", "x\n Velocity=60\n", {false, false, false}, {{2, 0}}},
+      {"upper case", "ACCELERATION=2\n", {false, false, false}, {{1, 1}}},
+      {"a key line with blanks around = is exact", "Velocity = 60\n", {true, false, false}, {}},
+      {"no = after the key", "interval 120\ninterval\n", {false, false, false}, {}},
+      {"a longer word", "intervals=3\nvelocity2=1\n", {false, false, false}, {}},
       {"only the first five kept",
        six_lookalikes,
        {false, false, true},
-       {{{1, ""}, 2}, {{2, ""}, 2}, {{3, ""}, 2}, {{4, ""}, 2}, {{6, ""}, 2}},
-       6},
-      {"a ctrl-z in front of a key hides it", "a\n\x1A interval=1\n", {false, false, false}, {}, 0},
+       {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {6, 2}, {7, 2}}},
+      {"a ctrl-z in front of a key hides it", "a\n\x1A interval=1\n", {false, false, false}, {}},
       {"after a ctrl-z with text after it, keys count",
        "a\x1A\ninterval=1\n",
        {false, false, false},
-       {{{2, ""}, 2}},
-       1},
+       {{2, 2}}},
       // The simulator reads the train ahead's keys in [Train] only: look-alikes elsewhere
       // are no news, but the line rules apply everywhere, and a section line indented or
       // not is still found.
       {"look-alikes outside [Train] are not noted",
        "[Railway]\r\ninterval=1\r\n velocity=2\r\nVelocity=3\r\n  [train]\r\nINTERVAL=4\r\n",
        {true, false, false},
-       {{{6, ""}, 2}},
-       1},
+       {{6, 2}}},
       {"look-alikes after [Train] ends are not noted",
        "[Train]\nvelocity=1\n[Railway]\nvelocity=2\nAcc=1\n[Train]\n acceleration=3\n",
        {false, false, false},
-       {{{2, ""}, 0}, {{7, ""}, 1}},
-       2},
+       {{2, 0}, {7, 1}}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
-      memory_sink sink;
-      result<route_findings, copy_failure> copied =
-          rewrite_stream(r.route, sink, kValues, block_size);
+      result<copied_route, copy_failure> copied = copy_as_run(r.route, block_size);
       ASSERT_TRUE(copied.ok());
-      route_findings expected;
-      expected.replaced = r.replaced;
-      expected.lookalikes = r.lookalikes;
-      expected.lookalike_count = r.lookalike_count;
-      expect_same_findings(*copied, expected);
+      expect_same_findings(*copied, r.replaced, r.lookalikes);
     }
   }
 }
@@ -345,7 +362,7 @@ TEST(RewriteStream, GivesEveryTrainKeyAsReadTheValueWhenAsked) {
        {2, 3}},
       {"blanks before the key and tabs",
        "[train]\n\tAcceleration\t= 0.5\n  interval=90,-60 ; two\n",
-       "[train]\r\nAcceleration=1.1\r\nInterval=272\r\n",
+       "[train]\r\n\tAcceleration=1.1\r\n  Interval=272\r\n",
        "",
        {false, true, true},
        {2, 3}},
@@ -363,28 +380,48 @@ TEST(RewriteStream, GivesEveryTrainKeyAsReadTheValueWhenAsked) {
        {}},
       {"RunInterval in [Route], which the simulator reads as the interval",
        "[Route]\r\n runinterval = 300 ; a comment\r\n[Train]\r\n",
-       "[Route]\r\nRunInterval=272\r\n[Train]\r\n",
+       "[Route]\r\n RunInterval=272\r\n[Train]\r\n",
        "",
        {false, false, true},
        {}},
-      {"outside [Train]: noted, not read as the train ahead's",
+      // The simulator reads no train ahead's key outside [Train], nor any in the
+      // description: neither taken nor noted.
+      {"outside [Train]",
        "[Route]\r\ninterval=200\r\n[Railway]\r\nvelocity=1\r\n",
        "[Route]\r\ninterval=200\r\n[Railway]\r\nvelocity=1\r\n",
        "",
        {false, false, false},
-       {2}},
+       {}},
       {"in the description",
        "interval = 9\r\n[Train]\r\n",
        "interval = 9\r\n[Train]\r\n",
        "",
        {false, false, false},
-       {1}},
+       {}},
       {"not a key",
-       "[Train]\r\nintervals=3\r\nvelocity 60\r\n",
-       "[Train]\r\nintervals=3\r\nvelocity 60\r\n",
+       "[Train]\r\nintervals=3\r\n",
+       "[Train]\r\nintervals=3\r\n",
        "",
        {false, false, false},
        {}},
+      {"a key without =, which the simulator reads all the same",
+       "[Train]\r\ninterval 300\r\nvelocity 70\r\n",
+       "[Train]\r\nInterval=272\r\nVelocity=68\r\n",
+       "",
+       {true, false, true},
+       {2, 3}},
+      {"a command after @, which the line rule keeps",
+       "[Train]\r\nInterval=60 @ Velocity=80\r\n",
+       "[Train]\r\nInterval=272 @ Velocity=68\r\n",
+       "[Train]\r\nInterval=272 @ Velocity=80\r\n",
+       {true, false, true},
+       {2}},
+      {"a Unicode blank in front of a key",
+       "[Train]\r\n\xE3\x80\x80Interval=300\r\n",
+       "[Train]\r\n\xE3\x80\x80Interval=272\r\n",
+       "",
+       {false, false, true},
+       {2}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -394,19 +431,16 @@ TEST(RewriteStream, GivesEveryTrainKeyAsReadTheValueWhenAsked) {
     }
     for (std::size_t block_size : {std::size_t{7}, kWhole}) {
       SCOPED_TRACE(block_size);
-      memory_sink named_sink;
-      result<route_findings, copy_failure> named =
-          rewrite_stream(r.route, named_sink, kValues, block_size, {}, true);
+      result<copied_route, copy_failure> named =
+          copy_as_run(r.route, block_size, reading_way::named);
       ASSERT_TRUE(named.ok());
-      EXPECT_EQ(named_sink.text(), r.named);
-      EXPECT_EQ(named->replaced, r.replaced);
-      memory_sink list_sink;
-      result<route_findings, copy_failure> listed =
-          rewrite_stream(r.route, list_sink, kValues, block_size);
+      EXPECT_EQ(named->written, r.named);
+      EXPECT_EQ(named->done.values_written, r.replaced);
+      result<copied_route, copy_failure> listed = copy_as_run(r.route, block_size);
       ASSERT_TRUE(listed.ok());
-      EXPECT_EQ(list_sink.text(), from_list);
+      EXPECT_EQ(listed->written, from_list);
       std::vector<std::uint64_t> noted;
-      for (const lookalike_line& line : listed->lookalikes) noted.push_back(line.line.number);
+      for (const left_place& place : listed->survey.left) noted.push_back(place.line);
       EXPECT_EQ(noted, r.noted);
     }
   }
@@ -445,13 +479,15 @@ TEST(RewriteStream, WritesEveryLineOfARouteManyBlocksLong) {
 
 TEST(RewriteStream, ReportsAFailedWriteWhereverItHappens) {
   std::string route = "[Train]\r\nVelocity=1\r\nRail=2\nlast";
-  const std::size_t full_size = rewritten(route, kWhole).size();
+  result<copied_route, copy_failure> whole = copy_as_run(route, kWhole);
+  ASSERT_TRUE(whole.ok());
   for (std::size_t block_size : kBlockSizes) {
-    for (std::size_t capacity = 0; capacity < full_size; ++capacity) {
+    for (std::size_t capacity = 0; capacity < whole->written.size(); ++capacity) {
       SCOPED_TRACE(std::to_string(block_size) + " bytes a block, disk full after " +
                    std::to_string(capacity));
+      memory_source source(route, block_size);
       memory_sink sink(capacity);
-      EXPECT_EQ(rewrite_stream(route, sink, kValues, block_size),
+      EXPECT_EQ(copy_route(source, text_encoding::bytes, sink, whole->edits.edits),
                 (copy_failure{false, errno_code(ENOSPC)}));
     }
   }
@@ -460,7 +496,7 @@ TEST(RewriteStream, ReportsAFailedWriteWhereverItHappens) {
 TEST(RewriteStream, ReportsAFailedRead) {
   memory_source source("[Train]\r\nVelocity=1\r\n", 4, 8, errno_code(EIO));
   memory_sink sink;
-  EXPECT_EQ(rewrite_rw_route(source, text_encoding::bytes, sink, {kValues, {}, 0, {}, {}}),
+  EXPECT_EQ(copy_route(source, text_encoding::bytes, sink, {}),
             (copy_failure{true, errno_code(EIO)}));
 }
 
@@ -498,7 +534,7 @@ TEST(RewriteStream, KeepsTheRoutesGravityAtEveryBlockSize) {
       {"in [Train]", "[Train]\r\n" + gravity, "[Train]\r\n" + replaced, false},
       {"in a later section", "[Route]\r\n[Railway]\r\n" + gravity,
        "[Route]\r\n[Railway]\r\n" + replaced, false},
-      {"before any section", gravity + "[Route]\r\n", replaced + "[Route]\r\n", false},
+      {"in the description, which the copy keeps", gravity + "[Route]\r\n", "", false},
       {"blank-led section line in the description", " [Route]\r\n" + gravity,
        " [Route]\r\n" + replaced, false},
       {"not a section line", "[Train]\r\n[Route] x\r\n" + gravity,
@@ -521,13 +557,11 @@ TEST(RewriteStream, KeepsTheRoutesGravityAtEveryBlockSize) {
     }
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
-      memory_sink sink;
-      result<route_findings, copy_failure> copied =
-          rewrite_stream(r.route, sink, kValues, block_size);
+      result<copied_route, copy_failure> copied = copy_as_run(r.route, block_size);
       ASSERT_TRUE(copied.ok());
-      EXPECT_EQ(sink.text(), expected);
-      EXPECT_EQ(copied->gravity_kept, r.gravity_kept);
-      EXPECT_EQ(copied->replaced[1], expected.find(replaced) != std::string::npos);
+      EXPECT_EQ(copied->written, expected);
+      EXPECT_EQ(copied->survey.gravity_kept, r.gravity_kept);
+      EXPECT_EQ(copied->done.values_written[1], expected.find(replaced) != std::string::npos);
     }
   }
 }
@@ -540,10 +574,12 @@ TEST(RewriteStream, WithoutAnAdditionWritesWhatItWroteBefore) {
   }
 }
 
+// Lines written in go in front of the line the plan names; at the end, after the last line,
+// where it names none; an edit on a line the text does not have is not made.
 TEST(RewriteStream, PutsTheAdditionBeforeItsLine) {
   struct row {
     std::string route;
-    std::uint64_t before;
+    std::uint64_t before;  // 0: the last lines
     std::string written;
   };
   const std::vector<row> rows = {
@@ -552,38 +588,22 @@ TEST(RewriteStream, PutsTheAdditionBeforeItsLine) {
       {"\xEF\xBB\xBF[Route]\r\nGauge=1067\r\n", 1,
        "\xEF\xBB\xBFInterval=272\r\n[Route]\r\nGauge=1067\r\n"},
       {"ab\r\n", 0, "ab\r\nInterval=272\r\n"},
-      {"ab\r\n", 10, "ab\r\nInterval=272\r\n"},
+      {"ab\r\n", 10, "ab\r\n"},
   };
+  const std::string added = "Interval=272\r\n";
   for (const auto& [route, before, written] : rows) {
     for (std::size_t block_size : kBlockSizes) {
+      memory_source source(route, block_size);
       memory_sink sink;
-      const train_addition addition{{false, false, true}, false, before};
-      ASSERT_TRUE(rewrite_stream(route, sink, kValues, block_size, addition).ok());
+      std::vector<line_edit> edits;
+      if (before != 0) edits.push_back({before, 0, 0, added, false, std::nullopt});
+      result<copy_done, copy_failure> copied =
+          copy_route(source, text_encoding::bytes, sink, edits, before == 0 ? added : "");
+      ASSERT_TRUE(copied.ok());
       EXPECT_EQ(sink.text(), written) << route << " in blocks of " << block_size;
+      EXPECT_EQ(copied->edits_made, before != 0 && before < 10 ? 1u : 0u);
     }
   }
-}
-
-// The route rewritten with the keys the look before the questions says it lacks, as
-// --add-train asks for them: none where a train ahead runs already.
-result<route_findings, copy_failure> rewritten_with_train(const std::string& route,
-                                                          std::size_t block_size,
-                                                          std::string& written) {
-  memory_source first(route, block_size);
-  result<route_survey> survey =
-      survey_route(first, "r.rw", route_syntax::rw,
-                   [](const std::string&, const std::string&,
-                      std::string&) -> result<std::unique_ptr<byte_source>> {
-                     return std::make_error_code(std::errc::no_such_file_or_directory);
-                   });
-  EXPECT_TRUE(survey.ok());
-  train_plan plan = survey->interval ? train_plan::keep : train_plan::add;
-  memory_sink sink;
-  result<route_findings, copy_failure> copied =
-      rewrite_stream(route, sink, kValues, block_size, rw_train_addition(*survey, plan));
-  EXPECT_TRUE(copied.ok());
-  written = sink.text();
-  return copied;
 }
 
 TEST(RwTrainAddition, WritesATrainAheadWhereTheLookBeforeTheQuestionsFoundItsPlace) {
@@ -654,21 +674,18 @@ TEST(RwTrainAddition, WritesATrainAheadWhereTheLookBeforeTheQuestionsFoundItsPla
     SCOPED_TRACE(r.name);
     for (std::size_t block_size : kBlockSizes) {
       SCOPED_TRACE(block_size);
-      std::string written;
-      result<route_findings, copy_failure> copied =
-          rewritten_with_train(r.route, block_size, written);
-      EXPECT_EQ(written, r.written);
-      EXPECT_EQ(copied->added, r.added);
-      EXPECT_EQ(copied->train_section_made, r.section_made && r.added != none);
+      result<copied_route, copy_failure> copied =
+          copy_as_run(r.route, block_size, reading_way::list, true);
+      ASSERT_TRUE(copied.ok());
+      EXPECT_EQ(copied->written, r.written);
+      EXPECT_EQ(copied->edits.added, r.added);
+      EXPECT_EQ(copied->edits.train_section_made, r.section_made && r.added != none);
     }
   }
 }
 
-std::string rewritten_text(const std::string& route, text_encoding encoding) {
-  memory_source source(route, 1000);
-  memory_sink sink;
-  EXPECT_TRUE(rewrite_rw_route(source, encoding, sink, {kValues, {}, 0, {}, {}}).ok());
-  return sink.text();
+std::string rewritten_text(const std::string& route) {
+  return rewritten(route, 1000);
 }
 
 TEST(RewriteRwRoute, WritesAUtf16RouteBackInItsOwnEncoding) {
@@ -681,8 +698,7 @@ TEST(RewriteRwRoute, WritesAUtf16RouteBackInItsOwnEncoding) {
       u"Acceleration=1.1\r\nInterval=272\r\n\u0000x\r\n";
   for (bool little : {true, false}) {
     SCOPED_TRACE(little ? "little endian" : "big endian");
-    text_encoding encoding = little ? text_encoding::utf16_little : text_encoding::utf16_big;
-    EXPECT_EQ(rewritten_text(utf16_text(route, little), encoding), utf16_text(written, little));
+    EXPECT_EQ(rewritten_text(utf16_text(route, little)), utf16_text(written, little));
   }
 }
 
@@ -701,7 +717,7 @@ TEST(RewriteRwRoute, RewritesAnyOtherRouteAsItsBytes) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(rewritten_text(r.route, text_encoding::bytes), r.written);
+    EXPECT_EQ(rewritten_text(r.route), r.written);
   }
 }
 
@@ -709,12 +725,12 @@ TEST(RewriteRwRoute, FailsOnUtf16ThatTurnsInvalidAfterTheCheckAndOnAFailedWrite)
   const std::string route = utf16_text(u"Velocity=1\n" + std::u16string(1, u'\xD800') + u"x", true);
   memory_source source(route);
   memory_sink sink;
-  EXPECT_EQ(rewrite_rw_route(source, text_encoding::utf16_little, sink, {kValues, {}, 0, {}, {}}),
+  EXPECT_EQ(copy_route(source, text_encoding::utf16_little, sink, {}),
             (copy_failure{true, make_error_code(tool_error::lone_surrogate)}));
   const std::string valid = utf16_text(u"Velocity=1\n", true);
   memory_sink full(5);
   memory_source again(valid);
-  EXPECT_EQ(rewrite_rw_route(again, text_encoding::utf16_little, full, {kValues, {}, 0, {}, {}}),
+  EXPECT_EQ(copy_route(again, text_encoding::utf16_little, full, {}),
             (copy_failure{false, errno_code(ENOSPC)}));
 }
 
@@ -722,15 +738,11 @@ TEST(RewriteRwRoute, WritesATrainAheadAtItsPlaceInTheText) {
   // In front of "[Railway]", the fourth line of the decoded text.
   const std::string route =
       utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\n[Railway]\r\n0\r\n", true);
-  rw_copy_plan plan{kValues, {{true, true, true}, false, 4}, 0, {}, {}, false};
-  memory_source again(route);
-  memory_sink sink;
-  result<route_findings, copy_failure> copied =
-      rewrite_rw_route(again, text_encoding::utf16_little, sink, plan);
+  result<copied_route, copy_failure> copied = copy_as_run(route, kWhole, reading_way::list, true);
   ASSERT_TRUE(copied.ok());
-  EXPECT_EQ(sink.text(), utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
-                                    u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
-                                    true));
+  EXPECT_EQ(copied->written, utf16_text(u"About it\r\n[Train]\r\nFolder=x\r\nVelocity=68\r\n"
+                                        u"Acceleration=1.1\r\nInterval=272\r\n[Railway]\r\n0\r\n",
+                                        true));
 }
 
 }  // namespace
