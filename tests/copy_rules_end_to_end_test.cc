@@ -143,6 +143,97 @@ TEST(CopyRulesEndToEnd, NamedEveryTrainKeyAsTheSimulatorReadsItTakesTheValues) {
   }
 }
 
+// Forms of the train ahead's keys that the simulator reads, each as a small route of its own.
+// Named, every one takes the drawn values; the expected copies were read once by OpenBVE's
+// own parser (openbve-reader): each runs a train ahead at 272 s and 68 km/h. From the list,
+// the line rules replace only a line that begins with a key, and keep what follows its '@'.
+TEST(CopyRulesEndToEnd, EveryFormOfAKeyTheSimulatorReadsTakesTheValue) {
+  struct row {
+    const char* name;
+    std::string file;
+    std::string route;
+    std::string written;  // named
+    std::vector<std::string> notes;
+  };
+  const std::string rw_track =
+      "[Railway]\r\n0@Sta(A,,08.00)\r\n1000@Sta(B,08.02,08.03)\r\n2000@Stop(1)\r\n";
+  const std::string csv_track =
+      "0,Track.Sta A;;08.00\r\n1000,Track.Sta B;08.02;08.03\r\n2000,Track.Stop\r\n";
+  const std::vector<row> rows = {
+      // The simulator joins one space after "Train." (it read 300 s and 70 km/h).
+      {"CSV Train. Interval",
+       "route.csv",
+       "Train. Interval 300\r\nTrain.Velocity 70\r\n" + csv_track,
+       "Train. Interval 272\r\nTrain.Velocity 68\r\n" + csv_track,
+       {}},
+      // It trims U+3000 as it trims a space.
+      {"RW key after an ideographic space",
+       "route.rw",
+       "[Train]\r\n\xE3\x80\x80Interval=300\r\nVelocity=70\r\n" + rw_track,
+       "[Train]\r\n\xE3\x80\x80Interval=272\r\nVelocity=68\r\n" + rw_track,
+       {}},
+      // It reads both commands of the line (it read 120 s, raised from 60, and 80 km/h).
+      {"RW commands after @",
+       "route.rw",
+       "[Train]\r\nInterval=60 @ Velocity=80\r\n" + rw_track,
+       "[Train]\r\nInterval=272 @ Velocity=68\r\n" + rw_track,
+       {}},
+      // It reads a key without "=" (300 s and 70 km/h).
+      {"RW keys without =",
+       "route.rw",
+       "[Train]\r\ninterval 300\r\nvelocity 70\r\n" + rw_track,
+       "[Train]\r\nInterval=272\r\nVelocity=68\r\n" + rw_track,
+       {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scratch_directory folder;
+    write_file(folder.path / r.file, r.route);
+    tool_run run = run_on(folder.path, r.file, true);
+    EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+    // The look sees the train ahead the copy writes to: no train is offered.
+    EXPECT_EQ(run.output.find("Add one?"), std::string::npos) << run.output;
+    const std::string output = r.file.ends_with(".rw") ? "random.rw" : "random.csv";
+    EXPECT_EQ(read_file(folder.path / output), r.written);
+    EXPECT_TRUE(has_line(run.errors, "note: the train ahead in " + output + ": top speed 68 km/h" +
+                                         (r.file.ends_with(".rw") ? "" : ", lead 272 s.")) ||
+                run.errors.find("top speed 68 km/h") != std::string::npos)
+        << run.errors;
+  }
+  // From the list, the line rule keeps the command after '@', and says what it left there
+  // (the simulator reads 272 s and 80 km/h).
+  scratch_directory folder;
+  write_file(folder.path / "route.rw", "[Train]\r\nInterval=60 @ Velocity=80\r\n" + rw_track);
+  tool_run run = run_on(folder.path, "route.rw", false);
+  EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+  EXPECT_EQ(read_file(folder.path / "random.rw"),
+            "[Train]\r\nInterval=272 @ Velocity=80\r\n" + rw_track);
+  EXPECT_TRUE(has_line(run.errors,
+                       "note: \"route.rw\" line 2 has Velocity after its first @, which was left "
+                       "unchanged, since only a line that begins with Velocity is replaced: "
+                       "Interval=60 @ Velocity=80"))
+      << run.errors;
+}
+
+// A route takes in a file named in another case than the file's own, as a pack made on
+// Windows has it on Linux: the simulator finds it, and so does the look (it read 300 s and
+// 70 km/h from it; the copy's values, written again at its end, read 272 s and 68 km/h).
+TEST(CopyRulesEndToEnd, AnIncludeNamedInAnotherCaseIsFound) {
+  scratch_directory folder;
+  const std::string track =
+      "0,Track.Sta A;;08.00\r\n1000,Track.Sta B;08.02;08.03\r\n2000,Track.Stop\r\n";
+  fs::create_directories(folder.path / "parts");
+  write_file(folder.path / "route.csv", "$Include(PARTS\\TRAIN.CSV)\r\n" + track);
+  write_file(folder.path / "parts" / "train.csv", "Train.Interval 300\r\nTrain.Velocity 70\r\n");
+  tool_run run = run_on(folder.path, "route.csv", true);
+  EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+  EXPECT_EQ(run.output.find("Add one?"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors.find("is not there"), std::string::npos) << run.errors;
+  EXPECT_EQ(
+      read_file(folder.path / "random.csv"),
+      "$Include(PARTS\\TRAIN.CSV)\r\n" + track + "Train.Interval 272\r\nTrain.Velocity 68\r\n");
+}
+
 // An empty file, or a program renamed as a route: named, it is refused before the questions
 // and nothing is written; from the list, a note says so and the run goes on.
 TEST(CopyRulesEndToEnd, AFileThatIsNoTextIsRefusedNamedAndNotedFromTheList) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
 
 #include "app/repeat_command.h"
@@ -10,6 +11,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
+#include "io/found_file.h"
 #include "io/host.h"
 #include "io/native_name.h"
 #include "io/text_lines.h"
@@ -27,14 +29,16 @@ struct included_text final : byte_source {
   result<std::size_t> read(char* data, std::size_t size) override { return text->read(data, size); }
 };
 
-// Opens an included file as the simulator finds it: beside the file that names it, with
-// either slash between folders.
-result<std::unique_ptr<byte_source>> open_included(const std::string& from,
+// Opens an included file as the simulator finds it: from the folder of the file that names
+// it, with either slash between folders, each part as written or else in another case.
+result<std::unique_ptr<byte_source>> open_included(folder_entries& folders, const std::string& from,
                                                    const std::string& written,
                                                    std::string& found_as) {
   std::string name = written;
-  if (!kWindowsHost) std::ranges::replace(name, '\\', '/');
-  found_as = name_beside(from, name);
+  std::ranges::replace(name, '\\', '/');
+  std::optional<std::string> found = find_file(folders, folder_of(from), name);
+  if (!found) return errno_code(ENOENT);
+  found_as = *found;
   auto included = std::make_unique<included_text>();
   included->file = TRY(open_source(found_as));
   included->text = std::make_unique<utf8_source>(*included->file, utf16_faults::refused);
@@ -99,7 +103,12 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
                                       byte_source& route, reading_way way) {
   utf8_source text(route, utf16_faults::refused);
   route_look look;
-  look.survey = TRY(survey_route(text, route_name, entry_of(format).syntax, open_included, way));
+  disk_folder_entries folders;
+  const include_opener opener = [&folders](const std::string& from, const std::string& written,
+                                           std::string& found_as) {
+    return open_included(folders, from, written, found_as);
+  };
+  look.survey = TRY(survey_route(text, route_name, entry_of(format).syntax, opener, way));
   look.encoding = text.encoding();
   return look;
 }

@@ -25,17 +25,4 @@ result<std::string> disk_map_files::read(const std::string& name) {
   return bytes;
 }
 
-std::vector<std::string> disk_map_files::entries(const std::string& folder) {
-  auto known = listed_.find(folder);
-  if (known != listed_.end()) return known->second;
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator entry(native_path(folder.empty() ? "." : folder), error);
-  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    names.push_back(name_of(entry->path().filename()));
-  }
-  listed_.emplace(folder, names);
-  return names;
-}
-
 }  // namespace trackdice

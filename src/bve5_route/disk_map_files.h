@@ -13,10 +13,12 @@ class disk_map_files final : public map_files {
  public:
   result<std::string> read(const std::string& name) override;
   // Each folder is listed once a run.
-  std::vector<std::string> entries(const std::string& folder) override;
+  std::vector<std::string> entries(const std::string& folder) override {
+    return folders_.entries(folder);
+  }
 
  private:
-  std::unordered_map<std::string, std::vector<std::string>> listed_;
+  disk_folder_entries folders_;
 };
 
 }  // namespace trackdice

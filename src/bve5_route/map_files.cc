@@ -8,14 +8,6 @@
 namespace trackdice {
 namespace {
 
-bool same_but_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The last part of name: where it begins.
 std::size_t last_part_start(std::string_view name, bve5_encoding encoding) {
   std::size_t start = 0;
@@ -28,49 +20,6 @@ std::size_t last_part_start(std::string_view name, bve5_encoding encoding) {
 }
 
 }  // namespace
-
-std::string folder_of(std::string_view name) {
-  std::size_t start = last_part_start(name, bve5_encoding::utf8);
-  return std::string(name.substr(0, start == 0 ? 0 : start - 1));
-}
-
-std::string joined_path(std::string_view folder, std::string_view part) {
-  if (folder.empty()) return std::string(part);
-  if (folder.ends_with('/')) return std::string(folder) + std::string(part);
-  return std::string(folder) + "/" + std::string(part);
-}
-
-std::optional<std::string> find_file(map_files& files, std::string_view folder,
-                                     std::string_view path) {
-  std::string found(folder);
-  if (path.starts_with('/')) found = "/";
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t end = path.find('/', at);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(at, end - at);
-    at = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == ".." || (found.empty() && part.size() == 2 && part[1] == ':')) {
-      found = joined_path(found, part);
-      continue;
-    }
-    std::vector<std::string> held = files.entries(found);
-    const std::string* match = nullptr;
-    for (const std::string& name : held) {
-      if (name == part) {
-        match = &name;
-        break;
-      }
-    }
-    for (std::size_t i = 0; match == nullptr && i < held.size(); ++i) {
-      if (same_but_case(held[i], part)) match = &held[i];
-    }
-    if (match == nullptr) return std::nullopt;
-    found = joined_path(found, *match);
-  }
-  return found;
-}
 
 std::string host_text(std::string_view written, bve5_encoding encoding) {
   const bool ascii = std::ranges::all_of(written, [](char c) { return (c & 0x80) == 0; });

@@ -9,30 +9,17 @@
 
 #include "base/result.h"
 #include "bve5_route/map_text.h"
+#include "io/found_file.h"
 
 namespace trackdice {
 
-// Where the files come from: the disk for a run (disk_map_files.h), memory in tests.
-class map_files {
+// Where the files come from: the disk for a run (disk_map_files.h), memory in tests. They
+// are found as every format's files are (io/found_file.h).
+class map_files : public folder_entries {
  public:
-  virtual ~map_files() = default;
   // The whole content of the file called name.
   virtual result<std::string> read(const std::string& name) = 0;
-  // The names folder holds ("" is the current folder); none when it cannot be listed.
-  virtual std::vector<std::string> entries(const std::string& folder) = 0;
 };
-
-// The folder of name, without its last '/' or '\'; "" for a name without one.
-std::string folder_of(std::string_view name);
-
-// part in folder.
-std::string joined_path(std::string_view folder, std::string_view part);
-
-// The file path (with '/' between its parts) names from folder, as the simulator finds it:
-// each part as written, else the first one the folder holds that differs only in ASCII case.
-// Empty when a part is in neither form.
-std::optional<std::string> find_file(map_files& files, std::string_view folder,
-                                     std::string_view path);
 
 // Text written in a file of encoding, in UTF-8 (Shift-JIS converted; bytes that are not
 // Shift-JIS are kept as they are).
