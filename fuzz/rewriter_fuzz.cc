@@ -16,8 +16,14 @@ namespace {
 
 const traffic_parameters kValues{68, 11, 272};
 
+// The values set out of the copy's reach are written again after the route's last line,
+// which the naive rewrite does not know of.
+std::string values_last(const run_copy& run) {
+  return run.edits.written_last != key_set{} ? run.edits.last_lines : "";
+}
+
 bool same(const run_copy& run, const rw_oracle_result& naive, const std::string& written) {
-  return run.copied && written == naive.written &&
+  return run.copied && written == naive.written + values_last(run) &&
          run.survey.left_count == naive.lookalikes.size() &&
          run.done.values_written == naive.replaced &&
          run.survey.gravity_kept == naive.gravity_kept &&
@@ -54,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (!added.copied ||
-      with_train.text() != rewrite_rw_plainly(route, plain_addition, keys_as_read).written) {
+      with_train.text() !=
+          rewrite_rw_plainly(route, plain_addition, keys_as_read).written + values_last(added)) {
     std::abort();
   }
   return 0;

@@ -41,7 +41,8 @@ result<std::unique_ptr<byte_source>> open_included(folder_entries& folders, cons
   found_as = *found;
   auto included = std::make_unique<included_text>();
   included->file = TRY(open_source(found_as));
-  included->text = std::make_unique<utf8_source>(*included->file, utf16_faults::refused);
+  included->text =
+      std::make_unique<utf8_source>(*included->file, utf16_faults::refused, utf8_mark::kept);
   return std::unique_ptr<byte_source>(std::move(included));
 }
 
@@ -101,7 +102,9 @@ const char* output_file_of(route_format format) {
 
 result<route_look> look_at_route_file(route_format format, const std::string& route_name,
                                       byte_source& route, reading_way way) {
-  utf8_source text(route, utf16_faults::refused);
+  // The mark stays for the lines to drop, as the copy's lines drop it: a second one after
+  // it is text, for the simulator too.
+  utf8_source text(route, utf16_faults::refused, utf8_mark::kept);
   route_look look;
   disk_folder_entries folders;
   const include_opener opener = [&folders](const std::string& from, const std::string& written,

@@ -113,8 +113,12 @@ TEST(RewriteCsv, ReplacesTheArgumentsOfEverySpelling) {
       {"Train.Interval 300\rTrain.Velocity 80\r\n",
        "Train.Interval 272\r\nTrain.Velocity 68\r\n",
        {kInterval, kVelocity}},
-      // The UTF-8 byte-order mark is not part of the first name.
+      // The UTF-8 byte-order mark is not part of the first name; a second one is (the
+      // simulator reads no interval there).
       {"\xEF\xBB\xBFTrain.Interval 300\n", "\xEF\xBB\xBFTrain.Interval 272\r\n", {kInterval}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFTrain.Interval 300\n",
+       "\xEF\xBB\xBF\xEF\xBB\xBFTrain.Interval 300\r\n",
+       {}},
       // Line ends and the end of the text, as the RW rewriter has them.
       {"Train.Interval 300", "Train.Interval 272\r\n", {kInterval}},
       {"Train.Interval 300\x1A"

@@ -65,7 +65,9 @@ result<> utf8_source::find_encoding() {
     ready_next_ = 0;
     return converted;
   }
-  if (seen.starts_with(kUtf8Mark)) seen.remove_prefix(kUtf8Mark.size());
+  if (seen.starts_with(kUtf8Mark) && mark_ == utf8_mark::dropped) {
+    seen.remove_prefix(kUtf8Mark.size());
+  }
   ready_size_ = seen.copy(ready_.data(), seen.size());
   return {};
 }

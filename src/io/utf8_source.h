@@ -35,10 +35,15 @@ enum class utf16_faults {
 // dropped, and text that begins with a UTF-16 mark (little or big endian, as Notepad and
 // PowerShell save it) is converted to UTF-8. A UTF-32 mark fails the first read with
 // tool_error::utf32_text. Anything else is handed on as it is.
+// What becomes of a UTF-8 mark in front of a text of bytes: dropped, or kept for a reader
+// that drops it itself (route_lines), so that a second mark after it stays text.
+enum class utf8_mark { dropped, kept };
+
 class utf8_source final : public byte_source {
  public:
-  explicit utf8_source(byte_source& raw, utf16_faults faults = utf16_faults::replaced)
-      : raw_(raw), faults_(faults) {}
+  explicit utf8_source(byte_source& raw, utf16_faults faults = utf16_faults::replaced,
+                       utf8_mark mark = utf8_mark::dropped)
+      : raw_(raw), faults_(faults), mark_(mark) {}
 
   // Fills data as far as the text goes (short only at its end), and keeps a failure for
   // the next read when some of it was filled.
@@ -55,6 +60,7 @@ class utf8_source final : public byte_source {
 
   byte_source& raw_;
   utf16_faults faults_;
+  utf8_mark mark_;
   bool found_ = false;
   text_encoding encoding_ = text_encoding::bytes;
   static constexpr std::size_t kBlockSize = 4096;

@@ -324,7 +324,9 @@ void take_directive(reading& all, const file_reading& file, const line_at& line,
     take_include(all, file, text.substr(parts.arguments, parts.arguments_end - parts.arguments));
     return;
   }
-  if (!file.top) return;
+  // An RW route's copy replaces keys by the line rules, or as the user named it: what a
+  // directive makes there is told of CSV routes, whose copy writes values alone.
+  if (!file.top || all.syntax != route_syntax::csv) return;
   for (std::string_view condition : kConditions) {
     if (is_directive(text, condition)) {
       all.survey.conditions = true;
@@ -332,7 +334,7 @@ void take_directive(reading& all, const file_reading& file, const line_at& line,
     }
   }
   // An assignment to $Sub sets nothing the simulator runs.
-  if (is_directive(text, "$sub") && text.find('=') != std::string_view::npos) return;
+  if (starts_with_lower(text, "$sub") && text.find('=') != std::string_view::npos) return;
   note_left(all, line, text, left_reason::unknown_name);
 }
 
@@ -372,7 +374,7 @@ void take_key(reading& all, const line_at& line, std::size_t column, std::size_t
     note_left(all, line, expression, left_reason::too_long);
     return;
   }
-  if (made) {
+  if (made && !rw) {
     note_left(all, line, expression, left_reason::unknown_value);
     survey.keys_made[static_cast<std::size_t>(key)] = true;
     return;
@@ -434,7 +436,7 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
     name_end = name_end_from(6);
   }
   std::string_view name = text.substr(0, name_end);
-  if (file.top && !name.empty() && made_name(all, name)) {
+  if (file.top && !rw && !name.empty() && made_name(all, name)) {
     note_left(all, line, original, left_reason::unknown_name);
     return;
   }

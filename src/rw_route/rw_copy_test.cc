@@ -47,7 +47,7 @@ struct copied_route {
 route_survey look_at(const std::string& route, std::size_t block_size, reading_way way,
                      text_encoding& encoding) {
   memory_source source(route, block_size);
-  utf8_source text(source, utf16_faults::refused);
+  utf8_source text(source, utf16_faults::refused, utf8_mark::kept);
   result<route_survey> survey = survey_route(text, "r.rw", route_syntax::rw, no_includes(), way);
   EXPECT_TRUE(survey.ok());
   encoding = text.encoding();
@@ -232,8 +232,8 @@ numbered_places numbered(const std::vector<left_place>& places) {
 void expect_same_findings(const copied_route& copied, const key_set& replaced,
                           const numbered_places& lookalikes) {
   EXPECT_EQ(copied.done.values_written, replaced);
-  numbered_places kept(lookalikes.begin(),
-                       lookalikes.begin() + std::min(lookalikes.size(), kLeftKept));
+  numbered_places kept = lookalikes;
+  kept.resize(std::min(kept.size(), kLeftKept));
   EXPECT_EQ(numbered(copied.survey.left), kept);
   EXPECT_EQ(copied.survey.left_count, lookalikes.size());
 }

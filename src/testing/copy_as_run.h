@@ -38,7 +38,7 @@ inline run_copy copy_as_run(const std::string& route, route_syntax syntax, readi
                             std::size_t block_size = std::size_t{1} << 20, bool add = false) {
   run_copy run;
   memory_source look(route, block_size);
-  utf8_source text(look, utf16_faults::refused);
+  utf8_source text(look, utf16_faults::refused, utf8_mark::kept);
   result<route_survey> survey = survey_route(text, "r", syntax, no_included_files(), way);
   if (!survey.ok()) return run;
   run.read = true;

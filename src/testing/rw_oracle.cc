@@ -178,7 +178,13 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
     if (description) {
       // A route none of whose lines ends the description is read by the line rules alone:
       // its look-alikes are told.
-      if (ruled_key < 3) written = kKeyLines[ruled_key];
+      if (ruled_key < 3) {
+        const std::size_t at = cut.find('@');
+        written =
+            at == std::string::npos
+                ? std::string(kKeyLines[ruled_key])
+                : kKeyLines[ruled_key] + line.substr(trimmed(line.substr(0, at), " \t").size());
+      }
       if (ruled_key == 3 && !description_ends) {
         if (std::size_t key = key_looked_like(line, read); key < 3) {
           r.lookalikes.emplace_back(number, key);
