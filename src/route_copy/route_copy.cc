@@ -61,9 +61,8 @@ result<copy_done, copy_failure> copy_lines(byte_source& route, byte_sink& output
         text = edited;
       }
     }
-    if (result<> put = out.put(text); !put.ok()) return write_failure(put);
-    if (line.complete) {
-      if (result<> put = out.put(kLineEnd); !put.ok()) return write_failure(put);
+    if (result<> put = out.put(text, line.complete ? kLineEnd : ""); !put.ok()) {
+      return write_failure(put);
     }
   }
   if (result<> put = out.put(last_lines); !put.ok()) return write_failure(put);
@@ -76,7 +75,19 @@ result<copy_done, copy_failure> copy_lines(byte_source& route, byte_sink& output
 copy_output::copy_output(byte_sink& to)
     : sink_(to), buffer_(std::make_unique_for_overwrite<char[]>(kOutputBuffer)) {}
 
-result<> copy_output::put(std::string_view bytes) {
+result<> copy_output::put(std::string_view bytes, std::string_view end) {
+  // A line and its end go in with one look at the room left, as nearly all do.
+  if (used_ + bytes.size() + end.size() <= kOutputBuffer) {
+    if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    for (char c : end) buffer_[used_++] = c;
+    return {};
+  }
+  TRY(put_long(bytes));
+  return put_long(end);
+}
+
+result<> copy_output::put_long(std::string_view bytes) {
   if (bytes.empty()) return {};  // an empty view may have no data, which memcpy may not take
   if (used_ + bytes.size() > kOutputBuffer) {
     TRY(flush());

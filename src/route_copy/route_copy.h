@@ -22,10 +22,13 @@ namespace trackdice {
 class copy_output {
  public:
   explicit copy_output(byte_sink& to);
-  result<> put(std::string_view bytes);
+  // bytes, then end (a line's end, or nothing).
+  result<> put(std::string_view bytes, std::string_view end = {});
   result<> flush();
 
  private:
+  result<> put_long(std::string_view bytes);
+
   byte_sink& sink_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -577,6 +577,39 @@ void take_expression(reading& all, const file_reading& file, std::string_view te
   }
 }
 
+// The first bytes of the pieces of an RW [Railway] line that may be what the look wants
+// there: a track position, a station (Sta, Station) or the scripted train's point
+// (PreTrain), a name that a With-like prefix may make one ('.'), or a byte past ASCII, which
+// may begin a Unicode blank.
+constexpr std::array<bool, 256> kTrackFirsts = [] {
+  std::array<bool, 256> table = letters("0123456789+-.sSpP$");
+  for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = true;
+  return table;
+}();
+
+// RW, a line of [Railway]: whether anything in it may be what the look wants. Most lines
+// place objects (FreeObj, Wall, Rail, ...): they are passed over without being cut at their
+// comment, split or trimmed. A piece led by a digit is a position only when nothing but a
+// position's bytes follow it to its end (or a comment, which the full reading cuts first).
+bool worth_reading_on_track(std::string_view line) {
+  if (line.find('$') != std::string_view::npos) return true;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t end = line.find('@', at);
+    if (end == std::string_view::npos) end = line.size();
+    while (at < end && is_space_or_tab(line[at])) ++at;
+    if (at < end && kTrackFirsts[static_cast<unsigned char>(line[at])]) {
+      const char first = ascii_lower(line[at]);
+      if (first == 's' || first == 'p' || first == '.' || (line[at] & 0x80) != 0) return true;
+      std::size_t past = at;
+      while (past < end && in_position(line[past])) ++past;
+      if (past == end || line[past] == ';') return true;
+    }
+    if (end == line.size()) return false;
+    at = end + 1;
+  }
+}
+
 // The route's gravity, which the simulator reads in [Route] in any case; it begins with the
 // Acceleration key, and a line that begins with it keeps the route's gravity.
 constexpr std::string_view kGravity = "accelerationduetogravity";
@@ -587,6 +620,8 @@ bool is_gravity(std::string_view line) {
           line[kGravity.size()] == '(' || line[kGravity.size()] == ';' ||
           blank_at(line, kGravity.size()) > 0);
 }
+
+constexpr std::array<bool, 256> kKeyFirsts = letters("VAI");
 
 // RW: a line of the description that reads as a key but for its case or the blanks around
 // it: where no line ends the description, the line rules read every line, and the user is
@@ -616,6 +651,11 @@ void note_description_lookalike(reading& all, const route_line& line) {
 // (the simulator reads that one too), but the route's gravity in [Route].
 void take_line_rule(reading& all, const route_line& line, bool commands, bool description) {
   all.line_ruled = false;
+  // Most lines begin with no key's first letter, which tells them at once.
+  if (line.text.empty() || !kKeyFirsts[static_cast<unsigned char>(line.text[0])]) {
+    if (description) note_description_lookalike(all, line);
+    return;
+  }
   std::size_t k = 0;
   while (k < kRwKeys.size() && !line.text.starts_with(kRwKeys[k])) ++k;
   if (k == kRwKeys.size()) {
@@ -670,6 +710,7 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
       if (file.top) take_line_rule(all, line, true, false);
     }
     if (rw && all.quiet_section && line.text.find('$') == std::string_view::npos) continue;
+    if (rw && all.in_track && !worth_reading_on_track(line.text)) continue;
     expressions_of(line.text, all.syntax, expressions);
     const line_at at{line.number, line.text, line.complete};
     for (const line_expression& expression : expressions) {

@@ -293,6 +293,14 @@ TEST(RouteSurvey, TakesTheLastPositionOfTheLinesWithoutCommands) {
        "[Railway]\r\n100@rail(1)\r\n250 ; bridge\r\n" + quiet + "\r\n@sta(A,08.00)\r\n", rw, 250},
       {"rw: a comma is no separator", "[Railway]\r\n100\r\n200,rail(1)\r\n@sta(A,08.00)\r\n", rw,
        100},
+      // Lines of objects are passed over whole: what is in a comment is no position, and a
+      // position cut by a comment without a blank still is one.
+      {"rw: a position in a comment", "[Railway]\r\n100@rail(1) ; @300\r\n@sta(A,08.00)\r\n", rw,
+       100},
+      {"rw: a comment right after the position", "[Railway]\r\n250;x@rail(1)\r\n@sta(A,08.00)\r\n",
+       rw, 250},
+      {"rw: a station after a Unicode blank",
+       "[Railway]\r\n150@freeobj(0,1)@\xE3\x80\x80sta(A,08.00)\r\n", rw, 150},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -156,6 +156,7 @@ rw_sections::line_kind rw_sections::take(std::string_view line) {
     description_ = false;
   }
   // Most lines are commands, which a section line's first byte tells at once.
+  if (!line.empty() && line[0] != '[' && blank_at(line, 0) == 0) return line_kind::commands;
   std::size_t first = skip_blanks(line, 0);
   if (first == line.size() || line[first] != '[') return line_kind::commands;
   std::string_view text = trimmed(without_rw_comment(line));
