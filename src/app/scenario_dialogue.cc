@@ -4,6 +4,7 @@
 
 #include "app/route_files.h"
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "bve5_route/disk_map_files.h"
 #include "bve5_route/scenario_plan.h"
 #include "console/console_lines.h"
@@ -86,8 +87,8 @@ run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostre
   TRY(check_outputs(*copy));
   TRY(write_copies(*copy));
   write_blank_line(out);
-  write_line(out, "File complete: run BVE with " + shown_text(copy->scenario_copy) +
-                      " as your route. And WATCH FOR SIGNALS!");
+  write_line(out, tr("File complete: run BVE with {1} as your route. And WATCH FOR SIGNALS!",
+                     {shown_text(copy->scenario_copy)}));
   write_blank_line(out);
   write_notes(notes, copy->notes);
   return {};
