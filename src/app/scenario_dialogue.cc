@@ -55,8 +55,9 @@ run_step<questions_asked> questions_for(const scenario_reading& reading, bool ad
                                         std::ostream& notes) {
   if (runs_trains_your_way(reading)) return questions_asked::all;
   if (lead_takes_effect(reading, add)) return questions_asked::lead_only;
-  write_notes(notes, {"note: none of the answers could take effect in " +
-                      quoted_name(reading.name) + ", so trackdice asks none and writes nothing."});
+  write_notes(notes, {tr("note: none of the answers could take effect in {1}, so trackdice asks "
+                         "none and writes nothing.",
+                         {quoted_name(reading.name)})});
   return stop(run_end::advised);
 }
 
