@@ -33,6 +33,7 @@ struct terminal_run {
     child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child != 0) return;
     if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv(kTestLanguageVariable, kTestLanguage, 1);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -55,6 +55,7 @@ std::string launcher() {
   if (output < 0 || dup2(output, 1) < 0 || errors < 0 || dup2(errors, 2) < 0) _exit(126);
   close(output);
   close(errors);
+  setenv(kTestLanguageVariable, kTestLanguage, 1);
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
   std::vector<char*> argv;

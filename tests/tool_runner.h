@@ -45,6 +45,12 @@ struct run_options {
   int timeout_seconds = 120;
 };
 
+// Set in a tool's environment before the test's own settings: the tools speak English in
+// the tests, whatever language the shell that runs them speaks. A test of another language
+// sets it empty, which leaves the choice to the system's variables (LANG and the rest).
+inline constexpr const char* kTestLanguageVariable = "TRACKDICE_LANG";
+inline constexpr const char* kTestLanguage = "en";
+
 // A tool started and not yet waited for.
 struct started_tool {
   scratch_directory io;  // standard output and error, and the input when it is a file

@@ -5,6 +5,7 @@
 
 #include "app/route_files.h"
 #include "app/route_formats.h"
+#include "base/messages.h"
 #include "catalogue/file_names.h"
 #include "catalogue/left_files.h"
 #include "catalogue/route_list.h"
@@ -27,9 +28,9 @@ struct chosen_route {
 
 // Told on standard error when the list has nothing to offer, whose advice on standard
 // output is the menu's own: a route can be rewritten without any list.
-constexpr std::string_view kDirectWayNote =
-    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
-    "folder), or drop it on trackdice.exe.";
+constexpr std::string_view kDirectWayNote = tr_later(
+    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in "
+    "any folder), or drop it on trackdice.exe.");
 
 // A link out of the output's folder is refused before any question.
 run_step<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
@@ -43,7 +44,7 @@ run_step<chosen_route> choose(const run_request& request, std::istream& in, std:
   }
   TRY(refuse_link_out_of_folder(kRwOutputFile));
   run_step<route_list> routes = load_route_list(out);
-  if (!routes.ok() && routes.error().end == run_end::advised) write_line(notes, kDirectWayNote);
+  if (!routes.ok() && routes.error().end == run_end::advised) write_line(notes, tr(kDirectWayNote));
   route_list offered = TRY(std::move(routes));
   std::string name = TRY(choose_route(offered, in, out));
   // The list offers RW routes (names holding ".rw") and CSV routes (names ending in ".csv"),
@@ -92,8 +93,9 @@ run_step<questions_asked> questions_for(const run_request& request, const route_
                                         const std::string& route_name, std::ostream& notes) {
   if (!request.route || survey.interval || survey.pretrain.empty()) return questions_asked::all;
   if (pretrain_obstacle(survey).empty()) return questions_asked::lead_only;
-  write_line(notes, "note: none of the answers could take effect in " + quoted_name(route_name) +
-                        ", so trackdice asks none and writes nothing.");
+  write_line(notes, tr("note: none of the answers could take effect in {1}, so trackdice asks "
+                       "none and writes nothing.",
+                       {quoted_name(route_name)}));
   return stop(run_end::advised);
 }
 

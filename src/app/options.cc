@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/route_formats.h"
+#include "base/messages.h"
 #include "io/host.h"
 
 namespace trackdice {
@@ -36,7 +37,7 @@ std::string quoted_argument(std::string_view text) {
 }
 
 std::string not_a_route(std::string_view argument) {
-  return quoted_argument(argument) + " is not a route: its name must end in .rw or .csv";
+  return tr("{1} is not a route: its name must end in .rw or .csv", {quoted_argument(argument)});
 }
 
 // The route, which must be one the simulator reads by its extension, so that the output
@@ -44,7 +45,7 @@ std::string not_a_route(std::string_view argument) {
 // first line.
 void take_route(std::string_view argument, command_line& line) {
   if (line.route) {
-    line.wrong = "extra operand " + quoted_argument(argument) + ": one route at a time";
+    line.wrong = tr("extra operand {1}: one route at a time", {quoted_argument(argument)});
   } else if (line.scenario) {
     line.wrong = not_a_route(*line.scenario);  // the first, as the one the user meant
   } else if (!route_format_of(argument)) {
@@ -77,7 +78,7 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
     }
     if (argument == "--seed") {
       if (i + 1 == arguments.size()) {
-        line.wrong = "option '--seed' needs a number";
+        line.wrong = tr("option '--seed' needs a number");
         break;
       }
       seed_text = arguments[++i];
@@ -85,13 +86,13 @@ command_line parse_trackdice_arguments(const std::vector<std::string>& arguments
       seed_text = argument.substr(7);
     }
     if (!seed_text) {
-      line.wrong = "unrecognized option " + quoted_argument(argument);
+      line.wrong = tr("unrecognized option {1}", {quoted_argument(argument)});
       continue;
     }
     line.seed = seed_value(*seed_text);
     if (!line.seed) {
-      line.wrong = "invalid seed " + quoted_argument(*seed_text) +
-                   ": give a whole number from 0 to " + "4294967295";
+      line.wrong = tr("invalid seed {1}: give a whole number from 0 to 4294967295",
+                      {quoted_argument(*seed_text)});
     }
   }
   if (line.scenario && line.wrong.empty()) {
@@ -110,11 +111,11 @@ command_line parse_routescan_arguments(const std::vector<std::string>& arguments
     } else if (!options_ended && take_common(argument, line)) {
       continue;
     } else if (!options_ended && argument.size() > 1 && argument.starts_with("-")) {
-      line.wrong = "unrecognized option " + quoted_argument(argument);
+      line.wrong = tr("unrecognized option {1}", {quoted_argument(argument)});
     } else if (line.directory) {
-      line.wrong = "extra operand " + quoted_argument(argument) + ": one directory at a time";
+      line.wrong = tr("extra operand {1}: one directory at a time", {quoted_argument(argument)});
     } else if (argument.empty()) {
-      line.wrong = "empty directory name: name a directory, or none for the current one";
+      line.wrong = tr("empty directory name: name a directory, or none for the current one");
     } else {
       line.directory = argument;
     }

@@ -1,5 +1,6 @@
 #include "app/route_files.h"
 
+#include "base/messages.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "io/file_replacement.h"
@@ -9,13 +10,13 @@ namespace trackdice {
 namespace {
 
 run_stop unwritable_output(const std::string& name, const std::error_code& error) {
-  return stop_saying(run_end::failed,
-                     "Output file " + shown_text(name) + " cannot be written: " + error.message());
+  return stop_saying(run_end::failed, tr("Output file {1} cannot be written: {2}",
+                                         {shown_text(name), error.message()}));
 }
 
 run_stop incomplete_output(const std::string& name, const std::error_code& error) {
-  return stop_saying(run_end::failed, "Output file " + shown_text(name) +
-                                          " could not be written completely: " + error.message());
+  return stop_saying(run_end::failed, tr("Output file {1} could not be written completely: {2}",
+                                         {shown_text(name), error.message()}));
 }
 
 }  // namespace
@@ -23,15 +24,15 @@ run_stop incomplete_output(const std::string& name, const std::error_code& error
 run_step<> refuse_link_out_of_folder(const std::string& output_name) {
   result<std::optional<std::string>> target = link_out_of_folder(output_name);
   if (!target.ok() || !*target) return {};
-  return failure("cannot write " + shown_text(output_name) + ": it is a link to \"" +
-                 shown_text(**target) +
-                 "\", outside its folder - nothing is written; remove the link, or point it "
-                 "at a file in the folder.");
+  return failure(
+      tr("cannot write {1}: it is a link to \"{2}\", outside its folder - nothing is "
+         "written; remove the link, or point it at a file in the folder.",
+         {shown_text(output_name), shown_text(**target)}));
 }
 
 run_stop unreadable_route(const std::string& route_name, const std::error_code& error) {
-  return stop_saying(run_end::failed, "Route file \"" + shown_text(route_name) +
-                                          "\" cannot be read: " + error.message());
+  return stop_saying(run_end::failed, tr("Route file \"{1}\" cannot be read: {2}",
+                                         {shown_text(route_name), error.message()}));
 }
 
 run_step<route_files> open_route_files(const std::string& route_name,
@@ -41,9 +42,10 @@ run_step<route_files> open_route_files(const std::string& route_name,
   // The output is the last run's, with its values already drawn: the route to draw new
   // ones into must be another file.
   if (same_file(route_name, output_name)) {
-    return stop_saying(run_end::failed, "Route file \"" + shown_text(route_name) +
-                                            "\" is the output file " + shown_text(output_name) +
-                                            " itself - choose another route.");
+    return stop_saying(run_end::failed,
+                       tr("Route file \"{1}\" is the output file {2} itself - choose another "
+                          "route.",
+                          {shown_text(route_name), shown_text(output_name)}));
   }
   // Asked of the system, not tried: programs watching the output see nothing of a run that
   // is cancelled, and the unfinished file exists only while the copy is made.
@@ -71,8 +73,8 @@ run_step<> rewrite_route(route_files& files, const route_copier& copy, std::ostr
     return incomplete_output(files.output_name, replaced.error());
   }
   write_blank_line(out);
-  write_line(out, "File complete: run BVE with " + shown_text(files.output_name) +
-                      " as your route. And WATCH FOR SIGNALS!");
+  write_line(out, tr("File complete: run BVE with {1} as your route. And WATCH FOR SIGNALS!",
+                     {shown_text(files.output_name)}));
   write_blank_line(out);
   write_notes(notes, *copied);
   return {};

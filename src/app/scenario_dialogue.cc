@@ -4,6 +4,7 @@
 
 #include "app/route_files.h"
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "bve5_route/disk_map_files.h"
 #include "bve5_route/scenario_plan.h"
 #include "console/console_lines.h"
@@ -50,8 +51,9 @@ run_step<questions_asked> questions_for(const scenario_reading& reading, bool ad
                                         std::ostream& notes) {
   if (runs_trains_your_way(reading)) return questions_asked::all;
   if (lead_takes_effect(reading, add)) return questions_asked::lead_only;
-  write_notes(notes, {"note: none of the answers could take effect in " +
-                      quoted_name(reading.name) + ", so trackdice asks none and writes nothing."});
+  write_notes(notes, {tr("note: none of the answers could take effect in {1}, so trackdice asks "
+                         "none and writes nothing.",
+                         {quoted_name(reading.name)})});
   return stop(run_end::advised);
 }
 
@@ -82,8 +84,8 @@ run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostre
   TRY(check_outputs(*copy));
   TRY(write_copies(*copy));
   write_blank_line(out);
-  write_line(out, "File complete: run BVE with " + shown_text(copy->scenario_copy) +
-                      " as your route. And WATCH FOR SIGNALS!");
+  write_line(out, tr("File complete: run BVE with {1} as your route. And WATCH FOR SIGNALS!",
+                     {shown_text(copy->scenario_copy)}));
   write_blank_line(out);
   write_notes(notes, copy->notes);
   return {};

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "bve5_route/map_files.h"
 
 namespace trackdice {
@@ -16,14 +17,14 @@ struct file_kind_header {
 };
 
 constexpr std::array<file_kind_header, 8> kKinds = {{
-    {"bvets map", "a map"},
-    {"bvets station list", "a station list"},
-    {"bvets structure list", "a structure list"},
-    {"bvets signal list", "a signal list"},
-    {"bvets sound list", "a sound list"},
-    {"bvets sound3d list", "a 3D sound list"},
-    {"bvets train", "a scripted train's file"},
-    {"bvets vehicle", "a vehicle"},
+    {"bvets map", tr_later("a map")},
+    {"bvets station list", tr_later("a station list")},
+    {"bvets structure list", tr_later("a structure list")},
+    {"bvets signal list", tr_later("a signal list")},
+    {"bvets sound list", tr_later("a sound list")},
+    {"bvets sound3d list", tr_later("a 3D sound list")},
+    {"bvets train", tr_later("a scripted train's file")},
+    {"bvets vehicle", tr_later("a vehicle")},
 }};
 
 bool is_blank(char c) {

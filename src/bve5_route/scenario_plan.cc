@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "base/messages.h"
 #include "io/native_name.h"
 #include "io/shift_jis_text.h"
 
@@ -367,7 +368,8 @@ std::string quoted_bve5_time(std::int64_t seconds) {
 
 result<scenario_reading, scenario_error> read_scenario(map_files& files, const std::string& name) {
   if (is_random_copy(name)) {
-    return scenario_error{name, "it is a copy trackdice wrote; drop the scenario it was made from"};
+    return scenario_error{
+        name, std::string(tr("it is a copy trackdice wrote; drop the scenario it was made from"))};
   }
   scenario_reading reading;
   reading.name = name;
@@ -378,21 +380,26 @@ result<scenario_reading, scenario_error> read_scenario(map_files& files, const s
     std::string kind = bve5_file_kind(reading.bytes);
     if (kind.empty()) {
       return scenario_error{name,
-                            "it is not a BVE 5/6 scenario: its first line does not begin with "
-                            "'BveTs Scenario'"};
+                            std::string(tr("it is not a BVE 5/6 scenario: its first line does not "
+                                           "begin with 'BveTs Scenario'"))};
     }
     return scenario_error{
-        name, "it is " + kind + " of BVE 5/6, not a scenario: drop the scenario that names it"};
+        name,
+        tr("it is {1} of BVE 5/6, not a scenario: drop the scenario that names it", {tr(kind)})};
   }
   reading.scenario = read_scenario_text(reading.bytes);
-  if (reading.scenario.routes.empty()) return scenario_error{name, "it names no map (Route =)"};
+  if (reading.scenario.routes.empty()) {
+    return scenario_error{name, std::string(tr("it names no map (Route =)"))};
+  }
   const std::string folder = folder_of(name);
   for (const route_entry& entry : reading.scenario.routes) {
     scenario_root root;
     root.written = entry.path;
     std::optional<std::string> found =
         find_file(files, folder, host_path(entry.path, reading.scenario.encoding));
-    if (!found) return scenario_error{name, "its map " + quoted_name(entry.path) + " is not there"};
+    if (!found) {
+      return scenario_error{name, tr("its map {1} is not there", {quoted_name(entry.path)})};
+    }
     root.name = *found;
     result<map_reading> map = read_map_closure(files, root.name);
     if (!map.ok()) return scenario_error{root.name, map.error().message()};

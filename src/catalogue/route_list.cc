@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "catalogue/file_names.h"
 #include "console/ask_number.h"
 #include "console/console_lines.h"
@@ -18,24 +21,24 @@ namespace trackdice {
 namespace {
 
 constexpr std::array<std::string_view, 3> kHeader = {
-    "Please select a file to generate your random file.",
-    "#  File name",
+    tr_later("Please select a file to generate your random file."),
+    tr_later("#  File name"),
     "== =============",
 };
 
 constexpr std::array<std::string_view, 3> kNoRoutesAdvice = {
-    "No datafiles (of type *.rw) found. You need to do the following...",
-    "1) move 'routescan' to your route directory and execute it.",
-    "2) move Trackdice to your route directory and execute it.",
+    tr_later("No datafiles (of type *.rw) found. You need to do the following..."),
+    tr_later("1) move 'routescan' to your route directory and execute it."),
+    tr_later("2) move Trackdice to your route directory and execute it."),
 };
 
 void write_lines(std::ostream& out, const auto& lines) {
-  for (std::string_view line : lines) write_line(out, line);
+  for (std::string_view line : lines) write_line(out, tr(line));
 }
 
 run_stop unreadable_list(const std::error_code& error) {
-  return stop_saying(run_end::failed, std::string("List file ") + kRouteListFile +
-                                          " cannot be read: " + error.message());
+  return stop_saying(run_end::failed,
+                     tr("List file {1} cannot be read: {2}", {kRouteListFile, error.message()}));
 }
 
 }  // namespace
@@ -68,9 +71,14 @@ run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out) 
     write_line(out, std::to_string(routes.names.size()) + " " + shown_text(line));
   }
   if (routes.left_out > 0) {
-    write_line(out, "Only the first " + std::to_string(kRouteListCapacity) +
-                        " route files can be chosen; " + std::to_string(routes.left_out) +
-                        (routes.left_out == 1 ? " more was left out." : " more were left out."));
+    std::string capacity = std::to_string(kRouteListCapacity);
+    std::string left_out = std::to_string(routes.left_out);
+    write_line(out, routes.left_out == 1
+                        ? tr("Only the first {1} route files can be chosen; {2} more was left out.",
+                             {capacity, left_out})
+                        : tr("Only the first {1} route files can be chosen; {2} more were left "
+                             "out.",
+                             {capacity, left_out}));
   }
   write_blank_line(out);
   return routes;
@@ -84,19 +92,22 @@ run_step<route_list> load_route_list(std::ostream& out) {
     if (list_file.error() != std::errc::no_such_file_or_directory) {
       return unreadable_list(list_file.error());
     }
-    return stop_saying(run_end::advised, "Please click on 'Routescan' to build your input file.");
+    return stop_saying(run_end::advised,
+                       std::string(tr("Please click on 'Routescan' to build your input file.")));
   }
   run_step<route_list> read = read_route_list(*list_file.value(), out);
   list_file.value().reset();
   route_list routes = TRY(std::move(read));
   if (routes.names.empty()) {
-    return run_stop{run_end::advised, {kNoRoutesAdvice.begin(), kNoRoutesAdvice.end()}, {}};
+    std::vector<std::string> advice;
+    for (std::string_view line : kNoRoutesAdvice) advice.emplace_back(tr(line));
+    return run_stop{run_end::advised, advice, {}};
   }
   return routes;
 }
 
 run_step<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out) {
-  write_prompt(out, "Enter the file you wish to randomize and press RETURN: ");
+  write_prompt(out, tr("Enter the file you wish to randomize and press RETURN: "));
   int choice = TRY(ask_number(in, out, 1, static_cast<int>(routes.names.size())));
   return routes.names[static_cast<std::size_t>(choice - 1)];
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "console/console_lines.h"
 #include "console/standard_streams.h"
 #include "io/text_lines.h"
@@ -88,7 +89,8 @@ run_step<int> ask_number(std::istream& in, std::ostream& out, int low, int high)
     std::optional<answer_word> word = read_word(in);
     if (!word) {
       // A blank line first: the prompt left the cursor on its line.
-      return run_stop{run_end::cancelled, {"", "No answer given - the run is cancelled."}, {}};
+      return run_stop{
+          run_end::cancelled, {"", std::string(tr("No answer given - the run is cancelled."))}, {}};
     }
     if (word->length <= kLongestAnswerWord) {
       bool cp932 = standard_input_encoding() == input_encoding::cp932;
@@ -96,8 +98,8 @@ run_step<int> ask_number(std::istream& in, std::ostream& out, int low, int high)
       std::optional<int> value = word_value(plain);
       if (value && low <= *value && *value <= high) return *value;
     }
-    write_line(out, "Sorry - value must be between " + std::to_string(low) + " and " +
-                        std::to_string(high) + " - try again.");
+    write_line(out, tr("Sorry - value must be between {1} and {2} - try again.",
+                       {std::to_string(low), std::to_string(high)}));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/messages.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "console/standard_streams_host.h"
@@ -131,7 +132,7 @@ void hold_window_open(const console_facts& facts, std::istream& in, std::ostream
 
 void wait_for_enter(std::istream& in, std::ostream& out) {
   write_blank_line(out);
-  write_prompt(out, "Press Enter to close this window.");
+  write_prompt(out, tr("Press Enter to close this window."));
   out.flush();
   in.clear();  // a cancelled run may have met the end of the input; this waits anew
   for (int c = in.get(); c != '\n' && c != std::istream::traits_type::eof(); c = in.get()) {
