@@ -121,6 +121,10 @@ TEST(Bve5EndToEnd, APreTrainBetweenTwoTimedStationsMovesToTheLead) {
                 note("note: " + quoted +
                      "'s train ahead (PreTrain) now passes 1000 m at 07:59:42, 241 s before you "
                      "are due there; its 2 points moved by -18 s.") +
+                // Every file written is named, said from the scenario's folder.
+                note(std::string("note: this run wrote ") +
+                     (tool_is_windows_build() ? "line\\map" : "line/map") + ".random.txt, " +
+                     scenario.substr(0, scenario.size() - 4) + ".random.txt.") +
                 note("note: this run drew from seed 1; with the same answers, this command "
                      "repeats it: trackdice --seed 1 " +
                      scenario));

@@ -60,10 +60,10 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
        "",
        "trackdice: unrecognized option '--frobnicate'\r\nTry 'trackdice --help'.\r\n"},
       {tool::trackdice,
-       {"line.txt"},
+       {"line.map"},
        2,
        "",
-       "trackdice: 'line.txt' is not a route: its name must end in .rw or .csv\r\n"
+       "trackdice: 'line.map' is not a route: its name must end in .rw or .csv\r\n"
        "Try 'trackdice --help'.\r\n"},
       {tool::trackdice,
        {"--add-train", "line.rw", "random.rw"},
@@ -125,6 +125,19 @@ TEST(OptionsEndToEnd, AreAnsweredBeforeAnyFileIsTouched) {
     EXPECT_EQ(run.errors, host_lines(r.errors));
     EXPECT_EQ(snapshot(dir.path), before);
   }
+}
+
+// A .txt is a BVE 5/6 scenario's name: one that is not there is a file that cannot be read,
+// as a route's is, not a wrong argument.
+TEST(OptionsEndToEnd, AScenarioThatIsNotThereCannotBeRead) {
+  scratch_directory dir;
+  run_options options;
+  options.arguments = {"nothere.txt"};
+  tool_run run = run_tool(dir.path, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.errors.starts_with("trackdice: nothere.txt: ")) << run.errors;
+  EXPECT_EQ(run.errors.find("is not a route"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.output, "");
 }
 
 TEST(OptionsEndToEnd, SlashQuestionMarkAsksForHelpOnWindows) {

@@ -1,6 +1,7 @@
 #include "app/scenario_dialogue.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/route_files.h"
 #include "base/ascii.h"
@@ -11,6 +12,7 @@
 #include "console/shown_text.h"
 #include "dice/generator.h"
 #include "io/file_replacement.h"
+#include "io/found_file.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
 #include "route_copy/run_notes.h"
@@ -57,15 +59,28 @@ run_step<questions_asked> questions_for(const scenario_reading& reading, bool ad
   return stop(run_end::advised);
 }
 
+// The files a run wrote, each said from the scenario's folder: maps may be copied into
+// other folders, where the user would not look for them.
+std::string written_files_note(const std::string& scenario, const scenario_copy& copy) {
+  const std::filesystem::path folder = native_path(folder_of(scenario));
+  std::string listed;
+  for (const planned_file& file : copy.files) {
+    std::filesystem::path relative = native_path(file.name).lexically_relative(folder);
+    if (!listed.empty()) listed += ", ";
+    listed += relative.empty() ? file.name : name_of(relative);
+  }
+  return tr("note: this run wrote {1}.", {listed});
+}
+
 }  // namespace
 
 bool scenario_run_takes(const std::string& name) {
   disk_map_files files;
-  result<std::string> bytes = files.read(name);
-  if (!bytes.ok()) return false;
   std::string extension = extension_of(name);
   std::ranges::transform(extension, extension.begin(), ascii_lower);
-  return is_scenario_text(*bytes) || extension == ".txt";
+  // A .txt that cannot be read is told so, as a route that cannot be read is.
+  result<std::string> bytes = files.read(name);
+  return extension == ".txt" || (bytes.ok() && is_scenario_text(*bytes));
 }
 
 run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostream& notes,
@@ -88,6 +103,7 @@ run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostre
                      {shown_text(copy->scenario_copy)}));
   write_blank_line(out);
   write_notes(notes, copy->notes);
+  write_notes(notes, {written_files_note(name, *copy)});
   return {};
 }
 

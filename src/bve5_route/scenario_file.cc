@@ -90,6 +90,7 @@ scenario_text read_scenario_text(std::string_view bytes) {
     const std::size_t end = value_end(bytes, value, line_end, scenario.encoding);
     if (key == "title") {
       scenario.title_end = end;
+      scenario.title_empty = end == value;
     } else if (key == "route") {
       scenario.routes.clear();
       std::size_t entry = value;
@@ -122,7 +123,11 @@ std::vector<text_edit> scenario_copy_edits(std::string_view bytes, const scenari
     const route_entry& route = scenario.routes[i];
     edits.push_back({route.offset, route.path.size(), random_name(route.path, scenario.encoding)});
   }
-  if (scenario.title_end) {
+  // An empty title becomes the file's name, as a missing one does: the simulator's list
+  // would show " (random)" alone.
+  if (scenario.title_end && scenario.title_empty) {
+    edits.push_back({*scenario.title_end, 0, std::string(stem) + " (random)"});
+  } else if (scenario.title_end) {
     edits.push_back({*scenario.title_end, 0, " (random)"});
   } else {
     std::string line_end(line_end_of(bytes));

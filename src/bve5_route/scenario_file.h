@@ -35,6 +35,7 @@ struct scenario_text {
   bve5_encoding encoding = bve5_encoding::utf8;
   std::vector<route_entry> routes;       // of the last Route line
   std::optional<std::size_t> title_end;  // where the Title's text ends
+  bool title_empty = false;              // the Title line gives no text
 };
 
 scenario_text read_scenario_text(std::string_view bytes);

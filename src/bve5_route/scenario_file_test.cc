@@ -40,6 +40,13 @@ TEST(Bve5Scenario, ReadsTheLastRouteListAndTheTitle) {
       {"BveTs Scenario 2.00\r\nRoute = m.txt",
        {"m.txt"},
        "BveTs Scenario 2.00\r\nRoute = m.random.txt\r\nTitle = s (random)\r\n"},
+      // An empty title is the file's name, as a missing one is.
+      {"BveTs Scenario 2.00\r\nTitle =\r\nRoute = m.txt\r\n",
+       {"m.txt"},
+       "BveTs Scenario 2.00\r\nTitle =s (random)\r\nRoute = m.random.txt\r\n"},
+      {"BveTs Scenario 2.00\r\nTitle =   # none\r\nRoute = m.txt\r\n",
+       {"m.txt"},
+       "BveTs Scenario 2.00\r\nTitle =   s (random)# none\r\nRoute = m.random.txt\r\n"},
   };
   for (const row& r : rows) {
     scenario_text scenario = read_scenario_text(r.bytes);
