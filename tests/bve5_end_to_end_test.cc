@@ -404,3 +404,35 @@ TEST(Bve5EndToEnd, WhatIsNotAScenarioIsRefusedBeforeAnythingIsWritten) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// A scenario that runs no preceding train, and whose stations have no times to place one
+// by, is told so before any question, on every way: "Add one?" is not asked, nothing is
+// written, and the run ends as one with nothing to do.
+TEST(Bve5EndToEnd, NoTrainAheadThatCanBeAddedIsToldBeforeAnyQuestion) {
+  const std::string untimed =
+      "BveTs Station List 2.00\r\nkey,name,arrival,departure\r\na,Alpha,,\r\nb,Beta,,\r\n"
+      "c,Gamma,,\r\nd,Delta,,\r\n";
+  const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n"},
+                          {"map.txt", "BveTs Map 2.02\r\n" + station_puts("\r\n")},
+                          {"stations.csv", untimed}};
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"s.txt"}, std::vector<std::string>{"--add-train", "s.txt"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    finished done = run_scenario(tree, arguments, "1\n1\n");
+    EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+    EXPECT_EQ(done.run.output, "");
+    EXPECT_EQ(done.after, tree);
+    EXPECT_NE(done.run.errors.find("note: \"s.txt\" runs no train ahead, and none can be added, "
+                                   "since fewer than two of its stations have times."),
+              std::string::npos)
+        << done.run.errors;
+    EXPECT_NE(done.run.errors.find("none of the answers could take effect"), std::string::npos)
+        << done.run.errors;
+  }
+}
+
+}  // namespace
+}  // namespace trackdice

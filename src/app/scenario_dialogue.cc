@@ -91,7 +91,10 @@ run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostre
   if (!reading.ok()) return fail(reading.error().what, reading.error().why);
   write_notes(notes, notes_before_questions(*reading));
   bool add = false;
-  if (!runs_train_ahead(*reading)) add = add_train || TRY(ask_to_add_train(in, out));
+  // "Add one?" is asked only where one can be added: the notes before said why not.
+  if (!runs_train_ahead(*reading) && can_add_train(*reading)) {
+    add = add_train || TRY(ask_to_add_train(in, out));
+  }
   const questions_asked asked = TRY(questions_for(*reading, add, notes));
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random, asked));
   result<scenario_copy, scenario_error> copy = plan_scenario_copy(*reading, files, values, add);

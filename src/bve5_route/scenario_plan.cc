@@ -193,6 +193,13 @@ struct copy_work {
   std::vector<std::string> notes;
 };
 
+// Why a preceding train cannot be added to a root that runs none; empty where one can.
+std::string added_train_obstacle(const scenario_root& root) {
+  if (root.stations_drawn) return "its stations are placed with rand()";
+  if (timed_count(root.stations) < 2) return "fewer than two of its stations have times";
+  return {};
+}
+
 // Moves a root's preceding train to the lead; the offset, or empty where nothing moves.
 std::optional<std::int64_t> plan_lead(const scenario_root& root, const std::string& who,
                                       std::int64_t lead, copy_work& work) {
@@ -230,14 +237,8 @@ result<std::monostate, scenario_error> plan_added_train(const scenario_root& roo
                                                         const std::string& who,
                                                         std::int64_t interval, map_files& files,
                                                         copy_work& work) {
-  if (root.stations_drawn) {
-    work.notes.push_back("note: " + who +
-                         " got no train ahead, since its stations are placed with rand().");
-    return {};
-  }
-  if (timed_count(root.stations) < 2) {
-    work.notes.push_back("note: " + who +
-                         " got no train ahead, since fewer than two of its stations have times.");
+  if (std::string obstacle = added_train_obstacle(root); !obstacle.empty()) {
+    work.notes.push_back("note: " + who + " got no train ahead, since " + obstacle + ".");
     return {};
   }
   result<std::string> bytes = files.read(root.name);
@@ -433,8 +434,15 @@ bool runs_trains_your_way(const scenario_reading& reading) {
       reading.roots, [](const scenario_root& root) { return !trains_your_way(root.map).empty(); });
 }
 
+bool can_add_train(const scenario_reading& reading) {
+  return std::ranges::any_of(reading.roots, [](const scenario_root& root) {
+    return root.map.passes.empty() && added_train_obstacle(root).empty();
+  });
+}
+
 bool lead_takes_effect(const scenario_reading& reading, bool add_train) {
-  return add_train || std::ranges::any_of(reading.roots, [](const scenario_root& root) {
+  return (add_train && can_add_train(reading)) ||
+         std::ranges::any_of(reading.roots, [](const scenario_root& root) {
            return !root.map.passes.empty() && pretrain_obstacle(root).empty();
          });
 }
@@ -461,6 +469,12 @@ std::vector<std::string> notes_before_questions(const scenario_reading& reading)
                         "timetable.");
       }
     }
+    if (root.map.passes.empty()) {
+      if (std::string obstacle = added_train_obstacle(root); !obstacle.empty()) {
+        notes.push_back("note: " + who + " runs no train ahead, and none can be added, since " +
+                        obstacle + ".");
+      }
+    }
     for (const std::string& missing : root.map.missing_includes) {
       notes.push_back("note: " + who + " includes " + quoted_name(missing) +
                       ", which is not there; the simulator skips it too.");
@@ -480,7 +494,8 @@ std::vector<std::string> notes_before_questions(const scenario_reading& reading)
                     plural(trains, "other train", "other trains") +
                     " your way on your track: the type and acceleration you choose set their "
                     "stops; the lead moves the train ahead.");
-  } else if (!runs_train_ahead(reading) || lead_takes_effect(reading, false)) {
+  } else if ((!runs_train_ahead(reading) && can_add_train(reading)) ||
+             lead_takes_effect(reading, false)) {
     // Where the preceding train cannot take the lead either, the dialogue says so.
     notes.push_back("note: " + quoted_name(reading.name) +
                     " is a BVE 5/6 scenario, whose train ahead has no speed or acceleration of "

@@ -54,8 +54,12 @@ bool runs_train_ahead(const scenario_reading& reading);
 // and acceleration drawn reach.
 bool runs_trains_your_way(const scenario_reading& reading);
 
+// Whether a preceding train can be added to a map that runs none: one with two stations
+// that have times, placed without rand().
+bool can_add_train(const scenario_reading& reading);
+
 // Whether the lead drawn moves anything: a preceding train whose timetable can be placed, or
-// one that is to be added.
+// one that is to be added where it can be.
 bool lead_takes_effect(const scenario_reading& reading, bool add_train);
 
 // The notes to show before the questions: what the answers will reach, and what is missing.

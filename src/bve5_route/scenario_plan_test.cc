@@ -250,17 +250,24 @@ TEST(Bve5Copy, TellsBeforeTheQuestionsWhatTheAnswersCanReach) {
     bool trains;     // the type and acceleration reach other trains
     bool lead;       // the lead moves the preceding train
     bool lead_note;  // the note that only the lead applies
+    bool can_add;    // a preceding train can be added
+    std::string stations = kStations;
   };
+  const std::string untimed = "BveTs Station List 2.00\r\n#key\r\na,A,,\r\nb,B,,\r\nc,C,,\r\n";
   const std::string train = "0; Train.Add('x', 't.txt', '0', 1); Train['x'].Stop(3, 30, 2, 90);\n";
   const std::vector<row> rows = {
-      {"a placeable PreTrain", "2.00", "500; PreTrain.Pass('08:00:00');\n", false, true, true},
-      {"a drawn PreTrain", "2.00", "500; PreTrain.Pass('08:0' + rand(9) + ':00');\n", false, false,
+      {"a placeable PreTrain", "2.00", "500; PreTrain.Pass('08:00:00');\n", false, true, true,
        false},
-      {"no PreTrain", "2.00", "", false, false, true},
-      {"an oncoming train", "2.00", "0; Train.Add('y', 't.txt', '0', -1);\n", false, false, true},
-      {"a train your way", "2.00", train, true, false, false},
-      {"a version OpenBVE does not load", "3.00", "500; PreTrain.Pass('08:00:00');\n", false, true,
+      {"a drawn PreTrain", "2.00", "500; PreTrain.Pass('08:0' + rand(9) + ':00');\n", false, false,
+       false, false},
+      {"no PreTrain", "2.00", "", false, false, true, true},
+      {"an oncoming train", "2.00", "0; Train.Add('y', 't.txt', '0', -1);\n", false, false, true,
        true},
+      {"a train your way", "2.00", train, true, false, false, true},
+      {"a version OpenBVE does not load", "3.00", "500; PreTrain.Pass('08:00:00');\n", false, true,
+       true, false},
+      // Nothing to place an added train by: none is offered, and the notes say why.
+      {"no PreTrain, no times", "2.00", "", false, false, false, false, untimed},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -268,13 +275,14 @@ TEST(Bve5Copy, TellsBeforeTheQuestionsWhatTheAnswersCanReach) {
         {"sc.txt", "BveTs Scenario " + r.header + "\nRoute = root.txt\n"},
         {"root.txt", "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts + r.statements},
         {"t.txt", "BveTs Train 1.00\n"},
-        {"st.csv", kStations}};
+        {"st.csv", r.stations}};
     memory_map_files files(tree);
     result<scenario_reading, scenario_error> read = read_scenario(files, "sc.txt");
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(runs_trains_your_way(*read), r.trains);
     EXPECT_EQ(lead_takes_effect(*read, false), r.lead);
-    EXPECT_TRUE(lead_takes_effect(*read, true));
+    EXPECT_EQ(can_add_train(*read), r.can_add);
+    EXPECT_EQ(lead_takes_effect(*read, true), r.lead || r.can_add);
     const std::vector<std::string> notes = notes_before_questions(*read);
     auto told = [&](const std::string& text) {
       return std::ranges::any_of(
@@ -283,6 +291,8 @@ TEST(Bve5Copy, TellsBeforeTheQuestionsWhatTheAnswersCanReach) {
     EXPECT_EQ(told("only the lead you choose applies"), r.lead_note);
     EXPECT_EQ(told("runs 1 other train your way"), r.trains);
     EXPECT_EQ(told("OpenBVE does not load"), r.header != "2.00");
+    EXPECT_EQ(told("none can be added, since fewer than two of its stations have times"),
+              r.statements.empty() && !r.can_add);
   }
 }
 
