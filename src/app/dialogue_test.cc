@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testing/expected_dialogue.h"
 #include "testing/scratch_directory.h"
@@ -61,6 +66,72 @@ TEST_F(DialogueInDirectory, TheSameSeedDrawsTheSameValues) {
     if (run == 0) first = read("random.rw");
   }
   EXPECT_EQ(read("random.rw"), first);
+}
+
+}  // namespace
+}  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// Answers that, the moment the first of them is read (the user is at a question), run an
+// edit of the files: the seam through which a file changes during the questions.
+class answers_with_an_edit final : public std::streambuf {
+ public:
+  answers_with_an_edit(std::string answers, std::function<void()> edit)
+      : answers_(std::move(answers)), edit_(std::move(edit)) {}
+
+ protected:
+  int_type underflow() override {
+    if (edit_) std::exchange(edit_, nullptr)();
+    if (given_) return traits_type::eof();
+    given_ = true;
+    setg(answers_.data(), answers_.data(), answers_.data() + answers_.size());
+    return traits_type::to_int_type(answers_[0]);
+  }
+
+ private:
+  std::string answers_;
+  std::function<void()> edit_;
+  bool given_ = false;
+};
+
+// A route or a file it takes in that changes while the user answers gives no copy: the
+// places the look found are not those of the new text. The file is named, nothing is
+// written, and the run fails; a new run reads the file afresh.
+TEST_F(DialogueInDirectory, AFileChangedDuringTheQuestionsGivesNoCopy) {
+  struct row {
+    const char* name;
+    const char* file;  // the file edited, and named
+    std::string edited;
+  };
+  write("part.rw", "Interval=300\r\n");
+  const std::vector<row> rows = {
+      {"the route's keys removed", "line.rw", "[Train]\r\nFolder=x\r\n"},
+      {"one byte of the route", "line.rw",
+       "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=301\r\n"},
+      {"a file the route takes in", "part.rw", "Interval=301\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    write("line.rw",
+          "[Train]\r\nVelocity=40\r\nAcceleration=0.5\r\nInterval=300\r\n$Include(part.rw)\r\n");
+    write("part.rw", "Interval=300\r\n");
+    std::filesystem::remove("random.rw");
+    // Named, the route is looked at before the first question, where the edit comes.
+    answers_with_an_edit answers("1\n1\n1\n", [&] { write(r.file, r.edited); });
+    std::istream in(&answers);
+    std::ostringstream out;
+    std::ostringstream notes;
+    run_step<> ran = run_dialogue(in, out, notes, 1, {std::string("line.rw"), false});
+    ASSERT_FALSE(ran.ok());
+    EXPECT_EQ(ran.error().end, run_end::failed);
+    EXPECT_EQ(ran.error().error,
+              std::string(r.file) +
+                  ": It changed while trackdice asked its questions, so nothing is written; run "
+                  "trackdice again to read it afresh");
+    EXPECT_FALSE(std::filesystem::exists("random.rw"));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "console/console_lines.h"
 #include "console/shown_text.h"
 #include "csv_route/csv_notes.h"
+#include "io/content_hash.h"
 #include "io/found_file.h"
 #include "io/host.h"
 #include "io/native_name.h"
@@ -44,6 +45,23 @@ result<std::unique_ptr<byte_source>> open_included(folder_entries& folders, cons
   included->text =
       std::make_unique<utf8_source>(*included->file, utf16_faults::refused, utf8_mark::kept);
   return std::unique_ptr<byte_source>(std::move(included));
+}
+
+// Reads what is left of source, for its hash.
+result<> read_to_end(byte_source& source) {
+  char buffer[4096];
+  while (TRY(source.read(buffer, sizeof buffer)) > 0) {
+  }
+  return {};
+}
+
+// What the file called name holds, as a hash; none when it cannot be read.
+std::optional<std::uint64_t> file_hash(const std::string& name) {
+  result<std::unique_ptr<file_source>> file = open_source(name);
+  if (!file.ok()) return std::nullopt;
+  hashing_source hashed(**file);
+  if (!read_to_end(hashed).ok()) return std::nullopt;
+  return hashed.value();
 }
 
 // What the look and the plan decide for the copy.
@@ -104,14 +122,23 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
                                       byte_source& route, reading_way way) {
   // The mark stays for the lines to drop, as the copy's lines drop it: a second one after
   // it is text, for the simulator too.
-  utf8_source text(route, utf16_faults::refused, utf8_mark::kept);
+  hashing_source hashed(route);
+  utf8_source text(hashed, utf16_faults::refused, utf8_mark::kept);
   route_look look;
   disk_folder_entries folders;
-  const include_opener opener = [&folders](const std::string& from, const std::string& written,
-                                           std::string& found_as) {
-    return open_included(folders, from, written, found_as);
+  std::vector<std::string> opened;
+  const include_opener opener = [&](const std::string& from, const std::string& written,
+                                    std::string& found_as) {
+    result<std::unique_ptr<byte_source>> file = open_included(folders, from, written, found_as);
+    if (file.ok()) opened.push_back(found_as);
+    return file;
   };
   look.survey = TRY(survey_route(text, route_name, entry_of(format).syntax, opener, way));
+  look.hash = hashed.value();
+  for (const std::string& name : opened) {
+    // One that cannot be read now was read as far as it went: its hash tells that too.
+    look.included.emplace_back(name, file_hash(name).value_or(0));
+  }
   look.encoding = text.encoding();
   return look;
 }
@@ -143,10 +170,22 @@ route_copier copier_for(route_format format, const std::string& route_name,
                      route_command(route_name, host_shell()), values, plan, look.survey, moved},
                     look.encoding,
                     plan_copy(look.survey, entry.syntax, values, plan, moved)};
-  return [notes = entry.notes, decided](byte_source& route,
-                                        byte_sink& output) -> result<copy_notes, copy_failure> {
-    copy_done done = TRY(
-        copy_route(route, decided.encoding, output, decided.edits.edits, decided.edits.last_lines));
+  return [notes = entry.notes, decided, hash = look.hash, included = look.included](
+             byte_source& route, byte_sink& output) -> result<copy_notes, copy_failure> {
+    hashing_source hashed(route);
+    copy_done done = TRY(copy_route(hashed, decided.encoding, output, decided.edits.edits,
+                                    decided.edits.last_lines));
+    // The edits were found in the text the look read: a route or a file it takes in that
+    // is not the same now gives no copy.
+    if (result<> rest = read_to_end(hashed); !rest.ok()) return copy_failure{true, rest.error()};
+    if (hashed.value() != hash) {
+      return copy_failure{true, make_error_code(tool_error::changed_while_asking)};
+    }
+    for (const auto& [name, was] : included) {
+      if (file_hash(name).value_or(0) != was) {
+        return copy_failure{true, make_error_code(tool_error::changed_while_asking), name};
+      }
+    }
     return notes(decided, done);
   };
 }

@@ -3,7 +3,10 @@
 // notes; the look before the questions and the copy read the route through the same lines.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -31,6 +34,10 @@ const char* output_file_of(route_format format);
 struct route_look {
   text_encoding encoding = text_encoding::bytes;
   route_survey survey;
+  // What the route and the files it takes in held when they were read: the copy is made
+  // only from the same text.
+  std::uint64_t hash = 0;
+  std::vector<std::pair<std::string, std::uint64_t>> included;
 };
 
 // Reads the whole route, and the files it takes in, as the simulator does: what it holds of

@@ -11,7 +11,7 @@
 namespace trackdice {
 namespace {
 
-constexpr std::array<std::pair<tool_error, std::string_view>, 11> kTexts = {{
+constexpr std::array<std::pair<tool_error, std::string_view>, 12> kTexts = {{
     {tool_error::not_a_regular_file, tr_later("Not a regular file")},
     {tool_error::file_in_use, tr_later("The file is in use by another program")},
     {tool_error::lone_surrogate,
@@ -27,6 +27,9 @@ constexpr std::array<std::pair<tool_error, std::string_view>, 11> kTexts = {{
     {tool_error::no_free_temporary_name,
      tr_later("No free name for a temporary file in the folder")},
     {tool_error::stopped, tr_later("Stopped before the new file was put in place")},
+    {tool_error::changed_while_asking,
+     tr_later("It changed while trackdice asked its questions, so nothing is written; run "
+              "trackdice again to read it afresh")},
 }};
 
 class tool_category final : public std::error_category {

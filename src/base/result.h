@@ -92,6 +92,9 @@ enum class tool_error {
   no_free_temporary_name,
   // A stop (Ctrl-C, the window closing) came before the new file was put in place.
   stopped,
+  // A file read before the questions is not the same after them: what was planned from it
+  // cannot be applied.
+  changed_while_asking,
 };
 
 // In the category "trackdice"; found by argument-dependent lookup, so that a tool_error

@@ -30,7 +30,7 @@ TEST(ErrorCodes, TheToolsOwnHaveTheirOwnTextAndEqualNoErrnoValue) {
 
 TEST(ErrorCodes, EveryToolErrorHasATextOfItsOwn) {
   std::set<std::string> texts;
-  const int last = static_cast<int>(tool_error::stopped);
+  const int last = static_cast<int>(tool_error::changed_while_asking);
   for (int value = 1; value <= last; ++value) {
     std::string text = make_error_code(static_cast<tool_error>(value)).message();
     SCOPED_TRACE(text);

@@ -13,6 +13,7 @@ namespace trackdice {
 struct copy_failure {
   bool reading = false;  // the source could not be read; otherwise the sink not written
   std::error_code error;
+  std::string file = {};  // the file the failure is of, where it is not the source itself
 
   bool operator==(const copy_failure&) const = default;
 };
