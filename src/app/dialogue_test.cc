@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/scenario_dialogue.h"
 #include "testing/expected_dialogue.h"
 #include "testing/scratch_directory.h"
 
@@ -132,6 +133,35 @@ TEST_F(DialogueInDirectory, AFileChangedDuringTheQuestionsGivesNoCopy) {
                   "trackdice again to read it afresh");
     EXPECT_FALSE(std::filesystem::exists("random.rw"));
   }
+}
+
+}  // namespace
+}  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// A scenario's map changed while the user answers gives no copy, on the disk as a run has
+// it: the file is named and nothing is written.
+TEST_F(DialogueInDirectory, AScenarioMapChangedDuringTheQuestionsGivesNoCopy) {
+  write("st.csv", "BveTs Station List 2.00\r\na,A,,08:00:30\r\nb,B,08:03:10,08:03:40\r\n");
+  const std::string map =
+      "BveTs Map 2.02\r\nStation.Load('st.csv');\r\n0; Station['a'].Put(1,-2,2);\r\n"
+      "2000; Station['b'].Put(1,-2,2);\r\n1000; PreTrain.Pass('08:00:00');\r\n";
+  write("map.txt", map);
+  write("s.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n");
+  answers_with_an_edit answers("1\n", [&] { write("map.txt", "// edited\r\n" + map); });
+  std::istream in(&answers);
+  std::ostringstream out;
+  std::ostringstream notes;
+  run_step<> ran = run_scenario_dialogue(in, out, notes, 1, "s.txt", false);
+  ASSERT_FALSE(ran.ok());
+  EXPECT_EQ(ran.error().end, run_end::failed);
+  EXPECT_EQ(ran.error().error,
+            "map.txt: It changed while trackdice asked its questions, so nothing is written; run "
+            "trackdice again to read it afresh");
+  EXPECT_FALSE(std::filesystem::exists("map.random.txt"));
+  EXPECT_FALSE(std::filesystem::exists("s.random.txt"));
 }
 
 }  // namespace

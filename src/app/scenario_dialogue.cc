@@ -99,6 +99,11 @@ run_step<> run_scenario_dialogue(std::istream& in, std::ostream& out, std::ostre
   traffic_parameters values = TRY(ask_traffic_parameters(in, out, random, asked));
   result<scenario_copy, scenario_error> copy = plan_scenario_copy(*reading, files, values, add);
   if (!copy.ok()) return fail(copy.error().what, copy.error().why);
+  // The copies are planned from what was read before the questions: a file changed since
+  // gives none.
+  if (std::optional<std::string> changed = files.changed_file()) {
+    return fail(*changed, make_error_code(tool_error::changed_while_asking).message());
+  }
   TRY(check_outputs(*copy));
   TRY(write_copies(*copy));
   write_blank_line(out);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "io/content_hash.h"
 #include "io/file_stream.h"
 #include "io/native_name.h"
 
@@ -22,7 +23,25 @@ result<std::string> disk_map_files::read(const std::string& name) {
     filled += count;
   }
   bytes.resize(filled);
+  const std::uint64_t hash = hash_of(bytes);
+  auto [known, first] = read_.try_emplace(name, first_read{hash, filled, {}});
+  if (first) {
+    std::error_code time_error;
+    known->second.changed = std::filesystem::last_write_time(native_path(name), time_error);
+  } else if (known->second.hash != hash) {
+    return make_error_code(tool_error::changed_while_asking);
+  }
   return bytes;
+}
+
+std::optional<std::string> disk_map_files::changed_file() {
+  for (const auto& [name, first] : read_) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(native_path(name), error);
+    const auto changed = std::filesystem::last_write_time(native_path(name), error);
+    if (error || size != first.size || changed != first.changed) return name;
+  }
+  return std::nullopt;
 }
 
 }  // namespace trackdice

@@ -17,8 +17,13 @@ namespace trackdice {
 // are found as every format's files are (io/found_file.h).
 class map_files : public folder_entries {
  public:
-  // The whole content of the file called name.
+  // The whole content of the file called name. Read again, a file that no longer holds
+  // what it held at first is an error (tool_error::changed_while_asking): what was planned
+  // from it cannot be applied.
   virtual result<std::string> read(const std::string& name) = 0;
+  // The first file read that has changed since, if any: the scenario, its maps and its
+  // lists are read before the questions, and the copies are made after them.
+  virtual std::optional<std::string> changed_file() = 0;
 };
 
 // Text written in a file of encoding, in UTF-8 (Shift-JIS converted; bytes that are not

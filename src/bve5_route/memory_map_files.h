@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,23 @@ class memory_map_files final : public map_files {
   result<std::string> read(const std::string& name) override {
     auto found = files_.find(name);
     if (found == files_.end()) return errno_code(2);  // ENOENT
+    auto [first, added] = first_read_.try_emplace(name, found->second);
+    if (!added && first->second != found->second) {
+      return make_error_code(tool_error::changed_while_asking);
+    }
     return found->second;
   }
+
+  std::optional<std::string> changed_file() override {
+    for (const auto& [name, bytes] : first_read_) {
+      auto now = files_.find(name);
+      if (now == files_.end() || now->second != bytes) return name;
+    }
+    return std::nullopt;
+  }
+
+  // A file changed, as a user's edit changes it between the look and the copy.
+  void change(const std::string& name, std::string bytes) { files_[name] = std::move(bytes); }
 
   std::vector<std::string> entries(const std::string& folder) override {
     std::vector<std::string> names;
@@ -33,6 +49,7 @@ class memory_map_files final : public map_files {
 
  private:
   std::map<std::string, std::string> files_;
+  std::map<std::string, std::string> first_read_;
 };
 
 }  // namespace trackdice

@@ -325,3 +325,43 @@ TEST(Bve5Copy, RefusesWhatIsNotAScenarioBeforeAnythingIsWritten) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// A map read before the questions and changed before its copy is written gives no copy:
+// its times would be written at the places of the old text.
+TEST(Bve5Copy, AFileChangedAfterTheLookGivesNoCopy) {
+  const std::string map =
+      "BveTs Map 2.02\nStation.Load('st.csv');\n" + kPuts + "500; PreTrain.Pass('08:00:00');\n";
+  struct row {
+    const char* name;
+    std::string file;  // the file changed, and named
+    std::string bytes;
+    bool read_again;  // the copy reads it again, and finds it changed there
+  };
+  const std::vector<row> rows = {
+      {"the map copied", "root.txt", "BveTs Map 2.02\n// a comment\n" + map.substr(15), true},
+      {"the station list, not copied", "st.csv", kStations + "d,D,08:10:00,08:10:30\r\n", false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    memory_map_files files({{"sc.txt", "BveTs Scenario 2.00\nRoute = root.txt\n"},
+                            {"root.txt", map},
+                            {"st.csv", kStations}});
+    result<scenario_reading, scenario_error> read = read_scenario(files, "sc.txt");
+    ASSERT_TRUE(read.ok());
+    files.change(r.file, r.bytes);
+    result<scenario_copy, scenario_error> copy =
+        plan_scenario_copy(*read, files, {68, 11, 241}, false);
+    EXPECT_EQ(files.changed_file(), r.file);
+    ASSERT_EQ(copy.ok(), !r.read_again);
+    if (!copy.ok()) {
+      EXPECT_EQ(copy.error().what, r.file);
+      EXPECT_EQ(copy.error().why, make_error_code(tool_error::changed_while_asking).message());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trackdice
