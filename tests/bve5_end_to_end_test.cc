@@ -436,3 +436,44 @@ TEST(Bve5EndToEnd, NoTrainAheadThatCanBeAddedIsToldBeforeAnyQuestion) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// The folder way: routescan lists the scenario with the routes, and trackdice offers it
+// in the menu and rewrites it as a named scenario is.
+TEST(Bve5EndToEnd, RoutescanListsAScenarioAndTheMenuOffersIt) {
+  const std::string map = "BveTs Map 2.02\r\n" + station_puts("\r\n") + kPretrain;
+  scratch_directory dir;
+  const file_tree tree = {
+      {"s.txt", "BveTs Scenario 2.00\r\nRoute = line\\map.txt\r\nTitle = S\r\n"},
+      {"line/map.txt", map},
+      {"line/stations.csv", kStations},
+      {"line.rw", "[Train]\r\nInterval=300\r\n"},
+      {"notes.txt", "Not a scenario.\r\n"}};
+  for (const auto& [name, text] : tree) {
+    fs::create_directories((dir.path / name).parent_path());
+    write_file(dir.path / name, text);
+  }
+  run_options scan;
+  scan.program = tool::routescan;
+  tool_run listed = run_tool(dir.path, scan);
+  EXPECT_EQ(listed.exit_status, 0) << listed.errors;
+  EXPECT_EQ(read_file(dir.path / "filelist.txt"), "line.rw\r\ns.txt\r\n");
+  EXPECT_EQ(listed.output,
+            "Listed 2 files in filelist.txt, 1 of them BVE 5/6 scenarios - trackdice can now be "
+            "run.\r\n");
+  run_options choose;
+  choose.arguments = {"--seed", "1"};
+  choose.input = "2\n" + kLeadAnswer;
+  tool_run run = run_tool(dir.path, choose);
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.output, menu_text({"line.rw", "s.txt"}) + kRoutePrompt + kProximityBlock +
+                            completion_for("s.random.txt"));
+  EXPECT_EQ(read_file(dir.path / "line" / "map.random.txt"),
+            replaced(map, kPretrain, kPretrainMoved));
+  EXPECT_FALSE(fs::exists(dir.path / "random.rw"));
+}
+
+}  // namespace
+}  // namespace trackdice

@@ -155,8 +155,8 @@ TEST(RoutescanEndToEnd, SaysWhenThereIsOnlyOneRouteOrNone) {
   const std::vector<row> rows = {
       {"none",
        {"readme.txt"},
-       "No route files (names holding \".rw\" or ending in \".csv\") found here - filelist.txt "
-       "is empty.\r\n",
+       "No route files (names holding \".rw\" or ending in \".csv\") or BVE 5/6 scenarios found "
+       "here - filelist.txt is empty.\r\n",
        ""},
       {"one, and one in capitals",
        {"only.rw", "OTHER.RW"},

@@ -5,6 +5,7 @@
 
 #include "app/route_files.h"
 #include "app/route_formats.h"
+#include "app/scenario_dialogue.h"
 #include "base/messages.h"
 #include "catalogue/file_names.h"
 #include "catalogue/left_files.h"
@@ -24,13 +25,14 @@ struct chosen_route {
   std::string name;
   route_format format = route_format::rw;
   std::string output_name;
+  bool scenario = false;  // a BVE 5/6 scenario, chosen from the list
 };
 
 // Told on standard error when the list has nothing to offer, whose advice on standard
 // output is the menu's own: a route can be rewritten without any list.
 constexpr std::string_view kDirectWayNote = tr_later(
-    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in "
-    "any folder), or drop it on trackdice.exe.");
+    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file, or a "
+    "BVE 5/6 scenario's .txt, in any folder), or drop it on trackdice.exe.");
 
 // A link out of the output's folder is refused before any question.
 run_step<chosen_route> choose(const run_request& request, std::istream& in, std::ostream& out,
@@ -40,13 +42,15 @@ run_step<chosen_route> choose(const run_request& request, std::istream& in, std:
     route_format format = route_format_of(*request.route).value_or(route_format::rw);
     std::string output_name = name_beside(*request.route, output_file_of(format));
     TRY(refuse_link_out_of_folder(output_name));
-    return chosen_route{*request.route, format, output_name};
+    return chosen_route{*request.route, format, output_name, false};
   }
   TRY(refuse_link_out_of_folder(kRwOutputFile));
-  run_step<route_list> routes = load_route_list(out);
+  run_step<route_list> routes = load_route_list(out, is_scenario_file);
   if (!routes.ok() && routes.error().end == run_end::advised) write_line(notes, tr(kDirectWayNote));
   route_list offered = TRY(std::move(routes));
   std::string name = TRY(choose_route(offered, in, out));
+  // A scenario is rewritten as a named one is: its copies beside its maps.
+  if (!is_route_candidate(name)) return chosen_route{name, route_format::rw, {}, true};
   // The list offers RW routes (names holding ".rw") and CSV routes (names ending in ".csv"),
   // told apart as on the command line: a name ending in ".csv" is CSV even when it holds
   // ".rw", and a name holding ".rw" with another extension ("old.rw.bak") is RW. The output
@@ -54,7 +58,7 @@ run_step<chosen_route> choose(const run_request& request, std::istream& in, std:
   route_format format = route_format_of(name).value_or(route_format::rw);
   // random.rw is checked before the menu; random.csv only once a CSV route is chosen.
   if (format == route_format::csv) TRY(refuse_link_out_of_folder(output_file_of(format)));
-  return chosen_route{name, format, output_file_of(format)};
+  return chosen_route{name, format, output_file_of(format), false};
 }
 
 // Reads the route and what it takes in, before the questions: what it holds of a train
@@ -105,6 +109,9 @@ run_step<> run_dialogue(std::istream& in, std::ostream& out, std::ostream& notes
                         std::uint32_t seed, const run_request& request) {
   generator random = seeded_generator(seed);
   chosen_route route = TRY(choose(request, in, out, notes));
+  if (route.scenario) {
+    return run_scenario_dialogue(in, out, notes, seed, route.name, request.add_train);
+  }
   route_files files = TRY(open_route_files(route.name, route.output_name));
   for (const std::string& note : left_file_notes(files.output_name)) write_line(notes, note);
   const reading_way way = request.route ? reading_way::named : reading_way::list;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/route_files.h"
+#include "app/scenario_dialogue.h"
 #include "base/messages.h"
 #include "catalogue/file_names.h"
 #include "catalogue/route_list.h"
@@ -25,7 +26,7 @@ run_step<> run_routescan(std::ostream& out, std::ostream& errors) {
   TRY(refuse_link_out_of_folder(kRouteListFile));
   result<std::vector<std::string>> files = list_regular_files();
   if (!files.ok()) return fail(tr("cannot read this directory"), files.error());
-  route_scan scan = pick_routes(std::move(*files));
+  route_scan scan = pick_routes(std::move(*files), is_scenario_file);
   for (const std::string& name : scan.unlistable) {
     write_line(errors, "routescan: " + tr("\"{1}\" is not listed: a name holding a line end "
                                           "cannot be a list line - rename it to offer it.",
@@ -35,9 +36,14 @@ run_step<> run_routescan(std::ostream& out, std::ostream& errors) {
     return fail(tr("cannot write {1}", {kRouteListFile}), written.error());
   }
   if (scan.routes.empty()) {
-    write_line(out, tr("No route files (names holding \".rw\" or ending in \".csv\") found here - "
-                       "{1} is empty.",
+    write_line(out, tr("No route files (names holding \".rw\" or ending in \".csv\") or BVE 5/6 "
+                       "scenarios found here - {1} is empty.",
                        {kRouteListFile}));
+  } else if (scan.scenarios > 0) {
+    write_line(out, tr("Listed {1} files in {2}, {3} of them BVE 5/6 scenarios - trackdice can now "
+                       "be run.",
+                       {std::to_string(scan.routes.size()), kRouteListFile,
+                        std::to_string(scan.scenarios)}));
   } else {
     std::string count = std::to_string(scan.routes.size());
     write_line(out, scan.routes.size() == 1

@@ -12,6 +12,7 @@
 #include "console/shown_text.h"
 #include "dice/generator.h"
 #include "io/file_replacement.h"
+#include "io/file_stream.h"
 #include "io/found_file.h"
 #include "io/native_name.h"
 #include "parameters/traffic_questions.h"
@@ -73,6 +74,20 @@ std::string written_files_note(const std::string& scenario, const scenario_copy&
 }
 
 }  // namespace
+
+bool is_scenario_file(const std::string& name) {
+  result<std::unique_ptr<file_source>> file = open_source(name);
+  if (!file.ok()) return false;
+  // The first line is enough, and a scenario's is short.
+  char start[256];
+  std::size_t filled = 0;
+  while (filled < sizeof start) {
+    result<std::size_t> got = (*file)->read(start + filled, sizeof start - filled);
+    if (!got.ok() || *got == 0) break;
+    filled += *got;
+  }
+  return is_scenario_text(std::string_view(start, filled));
+}
 
 bool scenario_run_takes(const std::string& name) {
   disk_map_files files;

@@ -15,6 +15,10 @@ namespace trackdice {
 // "BveTs Scenario", or it is a .txt file, which that run refuses saying what it is.
 bool scenario_run_takes(const std::string& name);
 
+// Whether the file called name is a BVE 5/6 scenario, by its first line: what routescan
+// lists and the menu offers.
+bool is_scenario_file(const std::string& name);
+
 // Runs the dialogue for the scenario called name with the generator seeded by seed: the
 // dialogue on in and out, the notes on notes. Why it stops short, when it does, is the
 // caller's to tell.

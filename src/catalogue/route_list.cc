@@ -51,7 +51,16 @@ bool is_route_candidate(std::string_view name) {
   return std::ranges::equal(end, kCsvEnd, {}, ascii_lower);
 }
 
-run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out) {
+bool is_scenario_candidate(std::string_view name) {
+  constexpr std::string_view kTxtEnd = ".txt";
+  if (name.size() < kTxtEnd.size()) return false;
+  std::string lower(name);
+  std::ranges::transform(lower, lower.begin(), ascii_lower);
+  return lower.ends_with(kTxtEnd) && lower.find(".random.") == std::string::npos;
+}
+
+run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out,
+                                     const scenario_test& is_scenario) {
   write_lines(out, kHeader);
   route_list routes;
   utf8_source text(list_file);  // as Notepad or PowerShell may have saved it
@@ -62,7 +71,9 @@ run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out) 
     // A list cut short must not be offered as if it were whole.
     if (!read.ok()) return unreadable_list(read.error());
     if (!*read) break;
-    if (!is_route_candidate(line)) continue;
+    const bool offered = is_route_candidate(line) ||
+                         (is_scenario && is_scenario_candidate(line) && is_scenario(line));
+    if (!offered) continue;
     if (routes.names.size() == kRouteListCapacity) {
       ++routes.left_out;
       continue;
@@ -84,7 +95,7 @@ run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out) 
   return routes;
 }
 
-run_step<route_list> load_route_list(std::ostream& out) {
+run_step<route_list> load_route_list(std::ostream& out, const scenario_test& is_scenario) {
   // Opened once: no list file means routescan has not been run here. One that is there but
   // cannot be read is something routescan cannot mend, and is said so.
   result<std::unique_ptr<file_source>> list_file = open_source(kRouteListFile);
@@ -95,7 +106,7 @@ run_step<route_list> load_route_list(std::ostream& out) {
     return stop_saying(run_end::advised,
                        std::string(tr("Please click on 'Routescan' to build your input file.")));
   }
-  run_step<route_list> read = read_route_list(*list_file.value(), out);
+  run_step<route_list> read = read_route_list(*list_file.value(), out, is_scenario);
   list_file.value().reset();
   route_list routes = TRY(std::move(read));
   if (routes.names.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -23,6 +24,14 @@ inline constexpr std::size_t kLongestListedName = 4096;
 // as the simulator tells it by its extension. routescan lists by the same rule.
 bool is_route_candidate(std::string_view name);
 
+// Whether a listed name may be a BVE 5/6 scenario: it ends in ".txt", in any case, and is no
+// copy trackdice wrote (".random." in it). Its first line tells (scenario_test).
+bool is_scenario_candidate(std::string_view name);
+
+// Whether the file a name holds is a BVE 5/6 scenario, as its first line tells: the disk's
+// answer for a run, a table's in tests.
+using scenario_test = std::function<bool(const std::string& name)>;
+
 struct route_list {
   std::vector<std::string> names;  // at most kRouteListCapacity, in file order
   std::size_t left_out = 0;        // candidates past the capacity
@@ -34,11 +43,14 @@ struct route_list {
 // of the first name), printing the header and a menu line for every candidate
 // it keeps, the overflow note when some were left out, and the closing blank line. A read
 // error ends the run with a message after the menu lines printed so far.
-run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out);
+// A scenario is offered too, where is_scenario says a listed name is one; a list without
+// scenarios is read and shown as ever.
+run_step<route_list> read_route_list(byte_source& list_file, std::ostream& out,
+                                     const scenario_test& is_scenario = {});
 
 // Opens filelist.txt in the current directory and reads it. Ends the run with advice when
 // there is no list file or no candidate in it, and fails when it cannot be read.
-run_step<route_list> load_route_list(std::ostream& out);
+run_step<route_list> load_route_list(std::ostream& out, const scenario_test& is_scenario = {});
 
 // Prompts for a menu number and returns that name. Requires at least one name.
 run_step<std::string> choose_route(const route_list& routes, std::istream& in, std::ostream& out);

@@ -134,3 +134,20 @@ TEST(ChooseRoute, EndOfInputCancelsTheRun) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// A listed .txt is offered where it is a scenario; the rest of the list is read as ever.
+TEST(ReadRouteList, OffersTheScenariosItLists) {
+  const scenario_test is_scenario = [](const std::string& name) { return name != "notes.txt"; };
+  memory_source list("a.rw\r\nnotes.txt\r\nLine.TXT\r\ns.random.txt\r\nb.csv\r\n");
+  std::ostringstream out;
+  run_step<route_list> routes = read_route_list(list, out, is_scenario);
+  ASSERT_TRUE(routes.ok());
+  EXPECT_EQ(routes->names, (std::vector<std::string>{"a.rw", "Line.TXT", "b.csv"}));
+  EXPECT_EQ(out.str(), menu_text(routes->names));
+}
+
+}  // namespace
+}  // namespace trackdice

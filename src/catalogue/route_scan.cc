@@ -22,15 +22,18 @@ std::string lower_case(std::string_view text) {
 
 }  // namespace
 
-route_scan pick_routes(std::vector<std::string> file_names) {
+route_scan pick_routes(std::vector<std::string> file_names, const scenario_test& is_scenario) {
   route_scan scan;
   for (std::string& name : file_names) {
     std::string lower = lower_case(name);
     // On Windows any spelling of random.rw or random.csv is trackdice's output file.
     if (lower == kRwOutputFile || lower == kCsvOutputFile) continue;
-    if (is_route_candidate(name) && name.find_first_of("\r\n") != std::string::npos) {
+    const bool scenario = !is_route_candidate(name) && is_scenario && is_scenario_candidate(name) &&
+                          is_scenario(name);
+    if ((is_route_candidate(name) || scenario) && name.find_first_of("\r\n") != std::string::npos) {
       scan.unlistable.push_back(std::move(name));  // it would be read back as two lines
-    } else if (is_route_candidate(name)) {
+    } else if (is_route_candidate(name) || scenario) {
+      scan.scenarios += scenario ? 1 : 0;
       scan.routes.push_back(std::move(name));
     } else if (is_route_candidate(lower)) {
       ++scan.other_case;

@@ -53,3 +53,25 @@ TEST(PickRoutes, OffersWhatTheMenuOffersInExplorerOrder) {
 
 }  // namespace
 }  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// BVE 5/6 scenarios are listed with the routes, in one order, where their first line says
+// so; a .txt that is none, and trackdice's own copies, are not.
+TEST(PickRoutes, ListsScenariosWithTheRoutes) {
+  const std::vector<std::string> scenarios = {"Line A.txt", "b.TXT", "c.random.txt"};
+  const scenario_test is_scenario = [&](const std::string& name) {
+    return std::ranges::find(scenarios, name) != scenarios.end();
+  };
+  route_scan scan = pick_routes(
+      {"readme.txt", "Line A.txt", "b.TXT", "c.random.txt", "m.rw", "scenario.txt.bak", "z.csv"},
+      is_scenario);
+  EXPECT_EQ(scan.routes, (std::vector<std::string>{"b.TXT", "Line A.txt", "m.rw", "z.csv"}));
+  EXPECT_EQ(scan.scenarios, 2u);
+  // Without the test, a list is as it ever was.
+  EXPECT_EQ(pick_routes({"Line A.txt", "m.rw"}).routes, std::vector<std::string>{"m.rw"});
+}
+
+}  // namespace
+}  // namespace trackdice

@@ -76,8 +76,8 @@ inline const std::string kNoRoutesAdvice =
 // The note on standard error when the list offers nothing; standard output is the advice
 // above as it always was.
 inline const std::string kDirectWayNote =
-    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file in any "
-    "folder), or drop it on trackdice.exe.\r\n";
+    "note: a route needs no list: give it as 'trackdice ROUTE' (a .rw or .csv file, or a BVE 5/6 "
+    "scenario's .txt, in any folder), or drop it on trackdice.exe.\r\n";
 
 // The note after the completion lines on the values written for the train ahead, as a
 // driver reads them: top speed, acceleration (given in tenths) and lead, each only where it
