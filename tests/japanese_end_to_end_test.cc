@@ -146,7 +146,7 @@ TEST(JapaneseEndToEnd, EveryLineIsJapaneseAndEveryFileAsInEnglish) {
        kTrainTypeJa + "すみません - 1 から 4 までの番号を入力し直してください。\r\n" +
            kAccelerationJa + kLeadQuestionJa + completion_ja("random.rw"),
        false,
-       "note: "},
+       "注: "},
       {"the menu",
        tool::trackdice,
        {{"filelist.txt", "north.rw\r\n"}, {"north.rw", kRoute}},
@@ -155,7 +155,7 @@ TEST(JapaneseEndToEnd, EveryLineIsJapaneseAndEveryFileAsInEnglish) {
        0,
        kMenuJa + kTrainTypeJa + kAccelerationJa + kLeadQuestionJa + completion_ja("random.rw"),
        false,
-       "note: "},
+       "注: "},
       {"a route that runs no train ahead: Add one?",
        tool::trackdice,
        {{"north.rw", kRouteWithoutTrain}},
@@ -164,7 +164,7 @@ TEST(JapaneseEndToEnd, EveryLineIsJapaneseAndEveryFileAsInEnglish) {
        0,
        kAddTrainJa + kTrainTypeJa + kAccelerationJa + kLeadQuestionJa + completion_ja("random.rw"),
        false,
-       "note: "},
+       "注: "},
       {"no list",
        tool::trackdice,
        {},
@@ -182,7 +182,7 @@ TEST(JapaneseEndToEnd, EveryLineIsJapaneseAndEveryFileAsInEnglish) {
        0,
        kLeadQuestionJa + completion_ja("s.random.txt"),
        false,
-       "note: "},
+       "注: "},
       {"the input ending before an answer",
        tool::trackdice,
        {{"north.rw", kRoute}},
@@ -254,6 +254,94 @@ TEST(JapaneseEndToEnd, EveryLineIsJapaneseAndEveryFileAsInEnglish) {
       EXPECT_EQ(japanese.run.output, test.output);
     }
     EXPECT_TRUE(japanese.run.errors.starts_with(test.errors)) << japanese.run.errors;
+  }
+}
+
+// The lines of a text, without their ends.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(JapaneseEndToEnd, TheNotesAfterARunAreJapanese) {
+  if (!japanese_system_runs()) GTEST_SKIP() << "no ja_JP.UTF-8 locale here for Wine";
+  struct notes_case {
+    const char* name;
+    file_tree files;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<std::string> notes;  // the lines of standard error before the seed note
+  };
+  const std::vector<notes_case> cases = {
+      {"an RW route from the list, with keys the line rules leave",
+       {{"filelist.txt", "north.rw\r\n"},
+        {"north.rw",
+         "[Train]\r\n interval = 120\r\nVelocity=60\r\nACCELERATION=2\r\nInterval=9\r\n"}},
+       {"--seed", "1"},
+       "1\n1 1 1\n",
+       {"注: random.rw の先行列車: 最高速度 68 km/h、先行列車との間隔 272 秒。",
+        "注: \"north.rw\" には Acceleration で始まる行がないため、選んだ加速度は random.rw "
+        "では何も変えません。",
+        "注: \"north.rw\" の 2 行目は、行頭が Interval と完全には一致しないため、そのままにしま"
+        "した:  interval = 120",
+        "注: \"north.rw\" の 4 行目は、行頭が Acceleration と完全には一致しないため、そのままに"
+        "しました: ACCELERATION=2"}},
+      {"a named CSV route without an acceleration",
+       {{"east.csv", "With Train\r\n,.Interval 90\r\n,.Velocity 60\r\n"}},
+       {"--seed", "1", "east.csv"},
+       "1 1 1\n",
+       {"注: random.csv の先行列車: 最高速度 68 km/h、先行列車との間隔 272 秒。",
+        "注: \"east.csv\" には Train.Acceleration コマンドがないため、選んだ加速度は "
+        "random.csv では何も変えません。"}},
+      {"a named route whose PreTrain timetable moves",
+       {{"pre.csv",
+         "With Track\r\n0,.Sta A;09.50;09.5500\r\n1000,.PreTrain 10.0300\r\n"
+         "1500,Track.PreTrain(10.04)\n2000,.Sta B;10.05;10.06\r\n"}},
+       {"--seed", "1", "pre.csv"},
+       "1\n",
+       {"注: \"pre.csv\" は先行列車を PreTrain で走らせています。選んだ間隔に合わせて、その時"
+        "刻表を動かします。列車種別と加速度は効きません。",
+        "注: \"pre.csv\" の PreTrain で走る先行列車は、1000 m 地点を 09:55:59 に通過するよう"
+        "になりました。自列車が着く 241 秒前です。"}},
+      {"a scenario whose preceding train moves",
+       {{"s.txt", kScenario}, {"map.txt", kMap}, {"stations.csv", kStations}},
+       {"--seed", "1", "s.txt"},
+       "1\n",
+       {"注: \"s.txt\" は先行列車を PreTrain で走らせています。選んだ間隔に合わせて、その時刻"
+        "表を動かします。",
+        "注: \"s.txt\" は BVE 5/6 のシナリオで、先行列車には独自の速度も加速度もありません。効"
+        "くのは選んだ間隔だけです。",
+        "注: \"s.txt\" の先行列車 (PreTrain) は、1000 m 地点を 07:59:42 に通過するようになりま"
+        "した。自列車が着く 241 秒前です。1 個の地点を -18 秒動かしました。"}},
+  };
+  for (const notes_case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const japanese_case run{test.name, tool::trackdice, test.files, test.arguments, test.input, 0,
+                            "",        false,           ""};
+    finished english = run_case(run, {});
+    finished japanese = run_case(run, kJapaneseSystem);
+    EXPECT_EQ(english.run.exit_status, 0) << english.run.errors;
+    EXPECT_EQ(japanese.run.exit_status, 0) << japanese.run.errors;
+    EXPECT_EQ(japanese.after, english.after);
+    EXPECT_GT(japanese.after.size(), test.files.size());  // a copy was written
+    std::vector<std::string> lines = lines_of(japanese.run.errors);
+    // One Japanese line for each English note, and the seed note last.
+    EXPECT_EQ(lines.size(), lines_of(english.run.errors).size()) << english.run.errors;
+    ASSERT_EQ(lines.size(), test.notes.size() + 1) << japanese.run.errors;
+    for (std::size_t i = 0; i < test.notes.size(); ++i) EXPECT_EQ(lines[i], test.notes[i]);
+    EXPECT_TRUE(
+        lines.back().starts_with("注: この実行はシード 1 で値を引きました。同じ答えなら、"
+                                 "次のコマンドで同じ結果になります: trackdice"))
+        << lines.back();
   }
 }
 

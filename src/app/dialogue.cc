@@ -67,8 +67,10 @@ run_step<route_look> look_at_route(const route_files& files, route_format format
   result<route_look> look = look_at_route_file(format, files.route_name, *files.route, way);
   if (!look.ok()) return unreadable_route(files.route_name, look.error());
   if (look->survey.too_many_sites) {
-    return failure(shown_text(files.route_name) + ": it sets its train ahead more than " +
-                   std::to_string(kSitesKept) + " times, so trackdice does not copy it.");
+    return failure(
+        tr("{1}: it sets its train ahead more than {2} times, so trackdice does not "
+           "copy it.",
+           {shown_text(files.route_name), std::to_string(kSitesKept)}));
   }
   return std::move(*look);
 }

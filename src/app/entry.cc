@@ -127,10 +127,12 @@ run_end tell(std::string_view tool, const run_step<>& ran) {
 // The note after a completed run that tells how to repeat it: a seed drawn from the clock
 // is otherwise lost. The command comes last on its line, whole, to be copied.
 std::string seed_note(std::uint32_t seed, const command_line& line) {
-  return "note: this run drew from seed " + std::to_string(seed) +
-         "; with the same answers, this command repeats it: " +
-         repeat_command(seed, line.add_train, line.route ? line.route : line.scenario,
-                        host_shell());
+  return tr(
+      "note: this run drew from seed {1}; with the same answers, this command repeats "
+      "it: {2}",
+      {std::to_string(seed),
+       repeat_command(seed, line.add_train, line.route ? line.route : line.scenario,
+                      host_shell())});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/repeat_command.h"
 #include "base/ascii.h"
+#include "base/messages.h"
 #include "catalogue/file_names.h"
 #include "console/console_lines.h"
 #include "console/shown_text.h"
@@ -146,18 +147,22 @@ result<route_look> look_at_route_file(route_format format, const std::string& ro
 run_step<> refuse_no_text(std::ostream& notes, const std::string& route_name,
                           const route_look& look, bool named) {
   const route_survey& survey = look.survey;
-  std::string why;
-  if (survey.empty) {
-    why = "it is empty";
-  } else if (survey.nul_byte && look.encoding == text_encoding::bytes) {
-    why = "it holds NUL bytes, which a route's text never does (is it a program or an image?)";
-  } else {
-    return {};
+  const bool nul = !survey.empty && survey.nul_byte && look.encoding == text_encoding::bytes;
+  if (!survey.empty && !nul) return {};
+  // Named, the route is refused; from the list, it is copied as it is, with a note.
+  if (named) {
+    const std::string shown = shown_text(route_name);
+    return failure(survey.empty
+                       ? tr("{1}: it is empty, so it is no route - nothing is written.", {shown})
+                       : tr("{1}: it holds NUL bytes, which a route's text never does (is it a "
+                            "program or an image?), so it is no route - nothing is written.",
+                            {shown}));
   }
-  if (named)
-    return failure(shown_text(route_name) + ": " + why +
-                   ", so it is no route - nothing is written.");
-  write_line(notes, "note: " + quoted_name(route_name) + " looks like no route: " + why + ".");
+  const std::string quoted = quoted_name(route_name);
+  write_line(notes, survey.empty ? tr("note: {1} looks like no route: it is empty.", {quoted})
+                                 : tr("note: {1} looks like no route: it holds NUL bytes, which a "
+                                      "route's text never does (is it a program or an image?).",
+                                      {quoted}));
   return {};
 }
 

@@ -55,12 +55,12 @@ std::string scenario_version_refused(std::string_view bytes) {
   const std::string_view line = first_line(bytes);
   std::size_t end = std::min<std::size_t>(15, line.size());
   while (end < line.size() && (is_ascii_digit(line[end]) || line[end] == '.')) ++end;
-  if (end <= 15) return "its header gives no version";
+  if (end <= 15) return std::string(tr("its header gives no version"));
   const std::string_view version = line.substr(15, end - 15);
   double number = 0;
   std::from_chars(version.data(), version.data() + version.size(), number);
   if (number <= 2.0) return {};
-  return "it is of version " + std::string(version) + ", and OpenBVE loads 2.00 and earlier";
+  return tr("it is of version {1}, and OpenBVE loads 2.00 and earlier", {version});
 }
 
 std::string bve5_file_kind(std::string_view bytes) {

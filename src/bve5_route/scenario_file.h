@@ -19,7 +19,8 @@ namespace trackdice {
 bool is_scenario_text(std::string_view bytes);
 
 // Why OpenBVE would not load a scenario with this header (no version after `BveTs Scenario`,
-// or one past 2.00), or empty where it would.
+// or one past 2.00) in the language in use, as a clause put after "since"; empty where it
+// would.
 std::string scenario_version_refused(std::string_view bytes);
 
 // What a BVE 5/6 file that is not a scenario is, by its header ("a map", "a station list",

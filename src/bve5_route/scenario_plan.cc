@@ -1,6 +1,7 @@
 #include "bve5_route/scenario_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -29,10 +30,6 @@ std::string distance_text(double distance) {
   char text[48];
   std::snprintf(text, sizeof text, "%.15g", distance);
   return text;
-}
-
-std::string plural(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 // The bytes that give way to new text, in one file.
@@ -91,16 +88,20 @@ std::string pretrain_obstacle(const scenario_root& root) {
   const std::vector<timed_statement>& passes = root.map.passes;
   for (const timed_statement& pass : passes) {
     if (pass.drawn || pass.at.drawn) {
-      return "some of its times or distances are made with rand(), with which the route "
-             "already draws them at every load";
+      return std::string(
+          tr_later("some of its times or distances are made with rand(), with "
+                   "which the route already draws them at every load"));
     }
   }
   for (const timed_statement& pass : passes) {
-    if (!pass.seconds) return "some of its times are not times the simulator reads";
+    if (!pass.seconds) {
+      return std::string(tr_later("some of its times are not times the simulator reads"));
+    }
   }
-  if (root.stations_drawn) return "its stations are placed with rand()";
+  if (root.stations_drawn) return std::string(tr_later("its stations are placed with rand()"));
   if (!due_time_at(root.stations, passes.front().at.distance)) {
-    return "its first point does not lie between two stations that have times";
+    return std::string(
+        tr_later("its first point does not lie between two stations that have times"));
   }
   return {};
 }
@@ -108,7 +109,7 @@ std::string pretrain_obstacle(const scenario_root& root) {
 // Who a note is about: the scenario, and the map where it names several.
 std::string subject(const scenario_reading& reading, const scenario_root& root) {
   if (reading.roots.size() == 1) return quoted_name(reading.name);
-  return quoted_name(reading.name) + " (map " + quoted_name(root.written) + ")";
+  return tr("{1} (map {2})", {quoted_name(reading.name), quoted_name(root.written)});
 }
 
 struct lead_move {
@@ -194,9 +195,12 @@ struct copy_work {
 };
 
 // Why a preceding train cannot be added to a root that runs none; empty where one can.
+// (A reason in English, which the note it goes in translates.)
 std::string added_train_obstacle(const scenario_root& root) {
-  if (root.stations_drawn) return "its stations are placed with rand()";
-  if (timed_count(root.stations) < 2) return "fewer than two of its stations have times";
+  if (root.stations_drawn) return std::string(tr_later("its stations are placed with rand()"));
+  if (timed_count(root.stations) < 2) {
+    return std::string(tr_later("fewer than two of its stations have times"));
+  }
   return {};
 }
 
@@ -205,29 +209,36 @@ std::optional<std::int64_t> plan_lead(const scenario_root& root, const std::stri
                                       std::int64_t lead, copy_work& work) {
   const map_reading& map = root.map;
   if (std::string obstacle = pretrain_obstacle(root); !obstacle.empty()) {
-    work.notes.push_back("note: " + who + "'s train ahead (PreTrain) keeps its timetable, since " +
-                         obstacle + ".");
+    work.notes.push_back(tr("note: {1}'s train ahead (PreTrain) keeps its timetable, since {2}.",
+                            {who, tr(obstacle)}));
     return std::nullopt;
   }
   lead_move moved = move_lead(root, lead);
   if (!add_edits(work.changes, map, moved.edits)) {
-    work.notes.push_back("note: " + who +
-                         "'s train ahead (PreTrain) keeps its timetable, since one of its "
-                         "statements would be written two ways: it is in a file included "
-                         "more than once, or shared with another map of the scenario, with "
-                         "other times.");
+    work.notes.push_back(
+        tr("note: {1}'s train ahead (PreTrain) keeps its timetable, since one of "
+           "its statements would be written two ways: it is in a file included "
+           "more than once, or shared with another map of the scenario, with "
+           "other times.",
+           {who}));
     return std::nullopt;
   }
-  work.notes.push_back(
-      "note: " + who + "'s train ahead (PreTrain) now passes " +
-      distance_text(map.passes.front().at.distance) + " m at " + clock_time(moved.time) + ", " +
-      std::to_string(std::llround(std::floor(moved.due)) - moved.time) +
-      " s before you are due there; its " + plural(map.passes.size(), "point", "points") +
-      " moved by " + std::to_string(moved.offset) + " s.");
+  const std::string distance = distance_text(map.passes.front().at.distance);
+  const std::string early = std::to_string(std::llround(std::floor(moved.due)) - moved.time);
+  const std::string points = std::to_string(map.passes.size());
+  const std::string offset = std::to_string(moved.offset);
+  work.notes.push_back(map.passes.size() == 1
+                           ? tr("note: {1}'s train ahead (PreTrain) now passes {2} m at {3}, {4} "
+                                "s before you are due there; its {5} point moved by {6} s.",
+                                {who, distance, clock_time(moved.time), early, points, offset})
+                           : tr("note: {1}'s train ahead (PreTrain) now passes {2} m at {3}, {4} "
+                                "s before you are due there; its {5} points moved by {6} s.",
+                                {who, distance, clock_time(moved.time), early, points, offset}));
   if (moved.seconds_form) {
-    work.notes.push_back("note: " + who +
-                         " gave PreTrain times in seconds, which the simulator reads as "
-                         "00:00:00; the copy writes them as 'hh:mm:ss'.");
+    work.notes.push_back(
+        tr("note: {1} gave PreTrain times in seconds, which the simulator reads "
+           "as 00:00:00; the copy writes them as 'hh:mm:ss'.",
+           {who}));
   }
   return moved.offset;
 }
@@ -237,20 +248,48 @@ result<std::monostate, scenario_error> plan_added_train(const scenario_root& roo
                                                         const std::string& who,
                                                         std::int64_t interval, map_files& files,
                                                         copy_work& work) {
-  if (std::string obstacle = added_train_obstacle(root); !obstacle.empty()) {
-    work.notes.push_back("note: " + who + " got no train ahead, since " + obstacle + ".");
+  if (root.stations_drawn) {
+    work.notes.push_back(
+        tr("note: {1} got no train ahead, since its stations are placed with rand().", {who}));
+    return {};
+  }
+  if (timed_count(root.stations) < 2) {
+    work.notes.push_back(tr(
+        "note: {1} got no train ahead, since fewer than two of its stations have times.", {who}));
     return {};
   }
   result<std::string> bytes = files.read(root.name);
   if (!bytes.ok()) return scenario_error{root.name, bytes.error().message()};
   std::size_t points = 0;
   work.changes[root.name].appended = added_train(root, interval, line_end_of(*bytes), points);
-  work.notes.push_back("note: " + who + " ran no train ahead: " +
-                       quoted_name(random_name(root.name, bve5_encoding::utf8)) + " ends with " +
-                       plural(points, "point", "points") + " of one that keeps the timetable " +
-                       std::to_string(interval) + " s ahead of you.");
+  const std::string copy = quoted_name(random_name(root.name, bve5_encoding::utf8));
+  work.notes.push_back(points == 1
+                           ? tr("note: {1} ran no train ahead: {2} ends with {3} point of one "
+                                "that keeps the timetable {4} s ahead of you.",
+                                {who, copy, std::to_string(points), std::to_string(interval)})
+                           : tr("note: {1} ran no train ahead: {2} ends with {3} points of one "
+                                "that keeps the timetable {4} s ahead of you.",
+                                {who, copy, std::to_string(points), std::to_string(interval)}));
   return {};
 }
+
+// The note on the stops of other trains: {1} is who, {2} the stops, {3} the speed, {4} the
+// acceleration, {5} the Enable times moved. By stops (one, more), then Enable times moved
+// (none, one, more).
+constexpr std::array<std::string_view, 6> kOtherTrainNotes = {
+    tr_later("note: {1}: {2} stop of other trains running your way on your track now takes {3} "
+             "km/h and {4} km/h/s."),
+    tr_later("note: {1}: {2} stop of other trains running your way on your track now takes {3} "
+             "km/h and {4} km/h/s; {5} Enable time moved with the train ahead."),
+    tr_later("note: {1}: {2} stop of other trains running your way on your track now takes {3} "
+             "km/h and {4} km/h/s; {5} Enable times moved with the train ahead."),
+    tr_later("note: {1}: {2} stops of other trains running your way on your track now take {3} "
+             "km/h and {4} km/h/s."),
+    tr_later("note: {1}: {2} stops of other trains running your way on your track now take {3} "
+             "km/h and {4} km/h/s; {5} Enable time moved with the train ahead."),
+    tr_later("note: {1}: {2} stops of other trains running your way on your track now take {3} "
+             "km/h and {4} km/h/s; {5} Enable times moved with the train ahead."),
+};
 
 // The other trains on the player's track: their stops take the values drawn, their
 // appearance moves with the preceding train (by offset, where it moved).
@@ -283,25 +322,27 @@ void plan_other_trains(const scenario_root& root, const std::string& who,
     ++moved;
   }
   if (!add_edits(work.changes, map, edits)) {
-    work.notes.push_back("note: " + who +
-                         "'s other trains keep their stops, since one of their statements "
-                         "would be written two ways: it is in a file included more than "
-                         "once, or shared with another map of the scenario, with other "
-                         "times.");
+    work.notes.push_back(
+        tr("note: {1}'s other trains keep their stops, since one of their "
+           "statements would be written two ways: it is in a file included "
+           "more than once, or shared with another map of the scenario, with "
+           "other times.",
+           {who}));
     return;
   }
-  work.notes.push_back("note: " + who + ": " + plural(stops, "stop", "stops") +
-                       " of other trains running your way on your track now " +
-                       (stops == 1 ? "takes " : "take ") + std::to_string(values.speed) +
-                       " km/h and " + acceleration_text(values.acceleration_tenths) + " km/h/s" +
-                       (moved > 0 ? "; " + plural(moved, "Enable time", "Enable times") +
-                                        " moved with the train ahead"
-                                  : std::string()) +
-                       ".");
+  // A whole sentence for each count of stops (one, more) and of Enable times moved (none,
+  // one, more), which a translation may word apart.
+  const std::size_t sentence = (stops == 1 ? 0 : 3) + std::min<std::size_t>(moved, 2);
+  work.notes.push_back(tr(kOtherTrainNotes[sentence],
+                          {who, std::to_string(stops), std::to_string(values.speed),
+                           acceleration_text(values.acceleration_tenths), std::to_string(moved)}));
   if (kept > 0) {
-    work.notes.push_back("note: " + who + ": " + plural(kept, "Enable time", "Enable times") +
-                         " of those trains stay as they are, made with rand() or not read as "
-                         "times.");
+    work.notes.push_back(kept == 1 ? tr("note: {1}: {2} Enable time of those trains stay as they "
+                                        "are, made with rand() or not read as times.",
+                                        {who, std::to_string(kept)})
+                                   : tr("note: {1}: {2} Enable times of those trains stay as they "
+                                        "are, made with rand() or not read as times.",
+                                        {who, std::to_string(kept)}));
   }
 }
 
@@ -326,10 +367,11 @@ void point_includes_at_copies(const scenario_reading& reading, copy_work& work) 
         const place_key key{site.argument.offset, site.argument.size};
         if (named[{includer.name, key}].size() > 1) {
           if (left.insert(includer.name).second) {
-            work.notes.push_back("note: " + quoted_name(includer.name) +
-                                 " includes different files with one statement, which the copy "
-                                 "cannot point at their copies: what they change does not "
-                                 "reach the route there.");
+            work.notes.push_back(
+                tr("note: {1} includes different files with one statement, "
+                   "which the copy cannot point at their copies: what they "
+                   "change does not reach the route there.",
+                   {quoted_name(includer.name)}));
           }
           continue;
         }
@@ -450,8 +492,8 @@ bool lead_takes_effect(const scenario_reading& reading, bool add_train) {
 std::vector<std::string> notes_before_questions(const scenario_reading& reading) {
   std::vector<std::string> notes;
   if (std::string why = scenario_version_refused(reading.bytes); !why.empty()) {
-    notes.push_back("note: " + quoted_name(reading.name) +
-                    " is a scenario that OpenBVE does not load, since " + why + ".");
+    notes.push_back(tr("note: {1} is a scenario that OpenBVE does not load, since {2}.",
+                       {quoted_name(reading.name), why}));
   }
   std::size_t trains = 0;
   for (const scenario_root& root : reading.roots) {
@@ -459,47 +501,55 @@ std::vector<std::string> notes_before_questions(const scenario_reading& reading)
     trains += trains_your_way(root.map).size();
     if (!root.map.passes.empty()) {
       if (std::string obstacle = pretrain_obstacle(root); !obstacle.empty()) {
-        notes.push_back("note: " + who +
-                        " scripts its train ahead with PreTrain, whose timetable stays as it "
-                        "is, since " +
-                        obstacle + ".");
+        notes.push_back(
+            tr("note: {1} scripts its train ahead with PreTrain, whose timetable "
+               "stays as it is, since {2}.",
+               {who, tr(obstacle)}));
       } else {
-        notes.push_back("note: " + who +
-                        " scripts its train ahead with PreTrain: the lead you choose moves that "
-                        "timetable.");
+        notes.push_back(
+            tr("note: {1} scripts its train ahead with PreTrain: the lead you choose "
+               "moves that timetable.",
+               {who}));
       }
     }
     if (root.map.passes.empty()) {
       if (std::string obstacle = added_train_obstacle(root); !obstacle.empty()) {
-        notes.push_back("note: " + who + " runs no train ahead, and none can be added, since " +
-                        obstacle + ".");
+        notes.push_back(tr("note: {1} runs no train ahead, and none can be added, since {2}.",
+                           {who, tr(obstacle)}));
       }
     }
     for (const std::string& missing : root.map.missing_includes) {
-      notes.push_back("note: " + who + " includes " + quoted_name(missing) +
-                      ", which is not there; the simulator skips it too.");
+      notes.push_back(tr("note: {1} includes {2}, which is not there; the simulator skips it too.",
+                         {who, quoted_name(missing)}));
     }
     if (root.station_list_missing) {
-      notes.push_back("note: " + who + " loads the station list " +
-                      quoted_name(root.map.station_list_written) + ", which is not there.");
+      notes.push_back(tr("note: {1} loads the station list {2}, which is not there.",
+                         {who, quoted_name(root.map.station_list_written)}));
     }
     if (root.map.too_deep) {
-      notes.push_back("note: " + who +
-                      " nests its includes deeper, or includes more files in all, than "
-                      "trackdice reads; it did not read those past that.");
+      notes.push_back(
+          tr("note: {1} nests its includes deeper, or includes more files in all, "
+             "than trackdice reads; it did not read those past that.",
+             {who}));
     }
   }
   if (trains > 0) {
-    notes.push_back("note: " + quoted_name(reading.name) + " runs " +
-                    plural(trains, "other train", "other trains") +
-                    " your way on your track: the type and acceleration you choose set their "
-                    "stops; the lead moves the train ahead.");
+    notes.push_back(trains == 1
+                        ? tr("note: {1} runs {2} other train your way on your track: the type "
+                             "and acceleration you choose set their stops; the lead moves the "
+                             "train ahead.",
+                             {quoted_name(reading.name), std::to_string(trains)})
+                        : tr("note: {1} runs {2} other trains your way on your track: the type "
+                             "and acceleration you choose set their stops; the lead moves the "
+                             "train ahead.",
+                             {quoted_name(reading.name), std::to_string(trains)}));
   } else if ((!runs_train_ahead(reading) && can_add_train(reading)) ||
              lead_takes_effect(reading, false)) {
     // Where the preceding train cannot take the lead either, the dialogue says so.
-    notes.push_back("note: " + quoted_name(reading.name) +
-                    " is a BVE 5/6 scenario, whose train ahead has no speed or acceleration of "
-                    "its own: only the lead you choose applies.");
+    notes.push_back(
+        tr("note: {1} is a BVE 5/6 scenario, whose train ahead has no speed or "
+           "acceleration of its own: only the lead you choose applies.",
+           {quoted_name(reading.name)}));
   }
   return notes;
 }
@@ -517,8 +567,8 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
     } else if (add_train) {
       TRY(plan_added_train(root, who, values.interval, files, work));
     } else {
-      work.notes.push_back("note: " + who +
-                           " runs no train ahead, so the lead you chose takes no effect.");
+      work.notes.push_back(
+          tr("note: {1} runs no train ahead, so the lead you chose takes no effect.", {who}));
     }
     plan_other_trains(root, who, values, offset, work);
   }

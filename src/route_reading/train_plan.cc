@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/messages.h"
 #include "dice/lead_timetable.h"
 #include "io/text_lines.h"
 
@@ -132,17 +133,22 @@ bool values_last(const route_survey& survey) {
 }
 
 std::string pretrain_obstacle(const route_survey& survey) {
-  if (survey.timetable_too_long) return "its timetable is longer than trackdice keeps";
+  if (survey.timetable_too_long)
+    return std::string(tr_later("its timetable is longer than trackdice keeps"));
   for (const pretrain_point& point : survey.pretrain) {
-    if (!point.in_route) return "some of its times are set in a file it takes in";
+    if (!point.in_route)
+      return std::string(tr_later("some of its times are set in a file it takes in"));
     if (point.drawn) {
-      return "some of its times are drawn by a directive, with which the route already varies "
-             "them at every load";
+      return std::string(
+          tr_later("some of its times are drawn by a directive, with which the "
+                   "route already varies them at every load"));
     }
-    if (!point.readable) return "some of its times are not times the simulator reads";
+    if (!point.readable)
+      return std::string(tr_later("some of its times are not times the simulator reads"));
   }
   if (!due_time_at(survey.stations, survey.pretrain.front().position)) {
-    return "its first point does not lie between two stations that have times";
+    return std::string(
+        tr_later("its first point does not lie between two stations that have times"));
   }
   return {};
 }
@@ -164,7 +170,8 @@ pretrain_move move_pretrain(const route_survey& survey, std::int64_t lead) {
     // A time past what the simulator reads would stop the train where the route had it run.
     if (read_route_time(text) != point.time + offset) {
       moved.edits.clear();
-      moved.why_not = "some of its times would move past those the simulator reads";
+      moved.why_not =
+          std::string(tr_later("some of its times would move past those the simulator reads"));
       return moved;
     }
     moved.edits.push_back(

@@ -33,13 +33,14 @@ bool values_last(const route_survey& survey);
 // The scripted train ahead moved by the lead drawn: the times rewritten, or why not.
 struct pretrain_move {
   std::vector<line_edit> edits;  // in line order
-  std::string why_not;           // empty when the times move, or there are none
+  std::string why_not;           // as pretrain_obstacle; empty when the times move, or none
   double position = 0;           // the first point, where the lead is given
   std::int64_t time = 0;         // when the scripted train passes it now
   double due = 0;                // when the player is due there
 };
 
-// Why the lead cannot move the train ahead that the route scripts; empty when it can.
+// Why the lead cannot move the train ahead that the route scripts, in English to be
+// translated where it is told; empty when it can.
 std::string pretrain_obstacle(const route_survey& survey);
 
 // The times of the scripted train ahead moved so that it passes its first point lead

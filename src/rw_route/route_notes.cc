@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/messages.h"
 #include "console/shown_text.h"
 #include "parameters/traffic_questions.h"
 
@@ -11,25 +12,55 @@ namespace {
 
 constexpr std::array<std::string_view, kTrainKeys> kKeys = kRwKeys;
 
+// A key the route lacks, by train_key: {1} is the route, {2} the key.
+constexpr std::array<std::string_view, kTrainKeys> kNoKeyNotes = {
+    tr_later("note: {1} has no line beginning with {2}, so the train type you chose changes "
+             "nothing in random.rw."),
+    tr_later("note: {1} has no line beginning with {2}, so the acceleration you chose changes "
+             "nothing in random.rw."),
+    tr_later("note: {1} has no line beginning with {2}, so the lead you chose changes nothing "
+             "in random.rw."),
+};
+
 }  // namespace
 
 void add_missing_key_notes(std::vector<std::string>& notes, const std::string& route_name,
                            const route_survey& survey, const key_set& written) {
-  // What the route has instead, where it has something the line rules leave as it is.
-  const std::array<std::string_view, kTrainKeys> kept = {
-      "",
-      survey.gravity_kept ? " (its AccelerationDueToGravity line in [Route] is the route's "
-                            "gravity, which is left as it is)"
-                          : "",
-      survey.run_interval_left ? " (its RunInterval line in [Route] is left as it is)" : "",
-  };
+  const std::string quoted = quoted_name(route_name);
   for (std::size_t k = 0; k < kKeys.size(); ++k) {
     if (written[k]) continue;
-    notes.push_back("note: " + quoted_name(route_name) + " has no line beginning with " +
-                    std::string(kKeys[k]) + std::string(kept[k]) + ", so " +
-                    std::string(kAnswerNames[k]) + " you chose changes nothing in random.rw.");
+    const std::string key(kKeys[k]);
+    // What the route has instead, where it has something the line rules leave as it is.
+    if (k == static_cast<std::size_t>(train_key::acceleration) && survey.gravity_kept) {
+      notes.push_back(
+          tr("note: {1} has no line beginning with {2} (its AccelerationDueToGravity "
+             "line in [Route] is the route's gravity, which is left as it is), so the "
+             "acceleration you chose changes nothing in random.rw.",
+             {quoted, key}));
+    } else if (k == static_cast<std::size_t>(train_key::interval) && survey.run_interval_left) {
+      notes.push_back(
+          tr("note: {1} has no line beginning with {2} (its RunInterval line in "
+             "[Route] is left as it is), so the lead you chose changes nothing in "
+             "random.rw.",
+             {quoted, key}));
+    } else {
+      notes.push_back(tr(kNoKeyNotes[k], {quoted, key}));
+    }
   }
 }
+
+namespace {
+
+// Keys of a format listed in a sentence: "A", "A and B", "A, B and C".
+std::string listed_keys(const std::vector<std::string>& keys) {
+  if (keys.size() == 1) return keys[0];
+  if (keys.size() == 2) return tr("{1} and {2}", {keys[0], keys[1]});
+  std::string listed = keys[0];
+  for (std::size_t i = 1; i + 2 < keys.size(); ++i) listed = tr("{1}, {2}", {listed, keys[i]});
+  return tr("{1}, {2} and {3}", {listed, keys[keys.size() - 2], keys.back()});
+}
+
+}  // namespace
 
 void add_added_train_note(std::vector<std::string>& notes, const std::string& route_name,
                           const copy_edits& copy) {
@@ -38,13 +69,14 @@ void add_added_train_note(std::vector<std::string>& notes, const std::string& ro
     if (copy.added[k]) lines.push_back(std::string(kKeys[k]) + "=");
   }
   if (lines.empty()) return;
-  std::string listed = lines[0];
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    listed += (i + 1 == lines.size() ? " and " : ", ") + lines[i];
-  }
-  notes.push_back("note: " + quoted_name(route_name) +
-                  " had no train ahead: random.rw adds one, with " + listed + " in " +
-                  (copy.train_section_made ? "a new [Train] section." : "its [Train] section."));
+  const std::string quoted = quoted_name(route_name);
+  notes.push_back(copy.train_section_made
+                      ? tr("note: {1} had no train ahead: random.rw adds one, with {2} in a new "
+                           "[Train] section.",
+                           {quoted, listed_keys(lines)})
+                      : tr("note: {1} had no train ahead: random.rw adds one, with {2} in its "
+                           "[Train] section.",
+                           {quoted, listed_keys(lines)}));
 }
 
 void add_rw_notes(std::vector<std::string>& notes, const run_summary& run, const copy_edits& copy,
@@ -60,9 +92,13 @@ void add_rw_notes(std::vector<std::string>& notes, const run_summary& run, const
     add_missing_key_notes(notes, name, run.survey, written);
   }
   if (run.plan == train_plan::add_speed && copy.added[0]) {
-    notes.push_back("note: " + quoted_name(name) +
-                    " gave its train ahead no speed: random.rw adds Velocity= in " +
-                    (copy.train_section_made ? "a new [Train] section." : "its [Train] section."));
+    notes.push_back(copy.train_section_made
+                        ? tr("note: {1} gave its train ahead no speed: random.rw adds Velocity= "
+                             "in a new [Train] section.",
+                             {quoted_name(name)})
+                        : tr("note: {1} gave its train ahead no speed: random.rw adds Velocity= "
+                             "in its [Train] section.",
+                             {quoted_name(name)}));
   } else {
     add_added_train_note(notes, name, copy);
   }

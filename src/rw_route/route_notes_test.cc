@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+
 namespace trackdice {
 namespace {
 
@@ -89,6 +91,44 @@ TEST(AddedTrainNote, NamesTheKeysWrittenInAndWhere) {
     add_added_train_note(notes, "r.rw", copy);
     EXPECT_EQ(joined(notes), r.notes);
   }
+}
+
+// In Japanese the keys are listed with 、 and と, each list in a sentence of its own.
+TEST(AddedTrainNote, ListsTheKeysTheJapaneseWay) {
+  struct row {
+    const char* name;
+    key_set added;
+    bool section_made;
+    std::string notes;
+  };
+  const std::vector<row> rows = {
+      {"the interval",
+       {false, false, true},
+       false,
+       "注: \"r.rw\" には先行列車がありませんでした。random.rw では [Train] セクションに "
+       "Interval= を書いて追加します。\r\n"},
+      {"two keys",
+       {true, false, true},
+       false,
+       "注: \"r.rw\" には先行列車がありませんでした。random.rw では [Train] セクションに "
+       "Velocity= と Interval= を書いて追加します。\r\n"},
+      {"all three, in a new section",
+       {true, true, true},
+       true,
+       "注: \"r.rw\" には先行列車がありませんでした。random.rw では新しい [Train] セクションに "
+       "Velocity=、Acceleration=、Interval= を書いて追加します。\r\n"},
+  };
+  use_language("ja");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    copy_edits copy;
+    copy.added = r.added;
+    copy.train_section_made = r.section_made;
+    std::vector<std::string> notes;
+    add_added_train_note(notes, "r.rw", copy);
+    EXPECT_EQ(joined(notes), r.notes);
+  }
+  use_language("en");
 }
 
 }  // namespace
