@@ -67,8 +67,7 @@ run_step<> rewrite_route(route_files& files, const route_copier& copy, std::ostr
   result<copy_notes, copy_failure> copied = copy(*files.route, output.value()->sink());
   // A file changed while the user answered: what was planned from it is not applied.
   if (!copied.ok() && copied.error().error == tool_error::changed_while_asking) {
-    const std::string& file =
-        copied.error().file.empty() ? files.route_name : copied.error().file;
+    const std::string& file = copied.error().file.empty() ? files.route_name : copied.error().file;
     return failure(shown_text(file) + ": " + copied.error().error.message());
   }
   if (!copied.ok() && copied.error().reading) {

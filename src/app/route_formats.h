@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/route_files.h"
 #include "base/result.h"

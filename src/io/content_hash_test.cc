@@ -25,10 +25,13 @@ TEST(ContentHash, GivesTheSameValueHoweverTheBytesAreCut) {
 TEST(ContentHash, TellsTextsApart) {
   // A byte changed, moved, added or dropped, at the start, the middle or the end.
   const std::string text = "[Train]\r\nInterval=300\r\nVelocity=70\r\n";
-  const std::vector<std::string> others = {
-      "[Train]\r\nInterval=301\r\nVelocity=70\r\n", "[Train]\r\nInterval=300\r\nVelocity=07\r\n",
-      "[Train]\r\nInterval=300\r\nVelocity=70\r\n\0"s, "[Train]\r\nInterval=300\r\nVelocity=70\r",
-      "(Train]\r\nInterval=300\r\nVelocity=70\r\n", "", std::string(8, '\0')};
+  const std::vector<std::string> others = {"[Train]\r\nInterval=301\r\nVelocity=70\r\n",
+                                           "[Train]\r\nInterval=300\r\nVelocity=07\r\n",
+                                           "[Train]\r\nInterval=300\r\nVelocity=70\r\n\0"s,
+                                           "[Train]\r\nInterval=300\r\nVelocity=70\r",
+                                           "(Train]\r\nInterval=300\r\nVelocity=70\r\n",
+                                           "",
+                                           std::string(8, '\0')};
   for (const std::string& other : others) EXPECT_NE(hash_of(other), hash_of(text)) << other;
   EXPECT_NE(hash_of(std::string(8, '\0')), hash_of(std::string(16, '\0')));
 }
