@@ -587,12 +587,14 @@ constexpr std::array<bool, 256> kTrackFirsts = [] {
   return table;
 }();
 
-// RW, a line of [Railway]: whether anything in it may be what the look wants. Most lines
-// place objects (FreeObj, Wall, Rail, ...): they are passed over without being cut at their
-// comment, split or trimmed. A piece led by a digit is a position only when nothing but a
-// position's bytes follow it to its end (or a comment, which the full reading cuts first).
-bool worth_reading_on_track(std::string_view line) {
+// RW, a line of [Railway]: whether it needs the whole reading. Most lines place objects
+// (FreeObj, Wall, Rail, ...) after their position: the position is taken here, and the line
+// is passed over without being cut at its comment, split or trimmed. A piece that may be
+// a station or the scripted train's point, a directive, a Unicode blank, or a position that
+// a comment may cut needs the whole reading.
+bool needs_reading_on_track(reading& all, std::string_view line) {
   if (line.find('$') != std::string_view::npos) return true;
+  const std::size_t semicolon = line.find(';');
   std::size_t at = 0;
   for (;;) {
     std::size_t end = line.find('@', at);
@@ -601,9 +603,15 @@ bool worth_reading_on_track(std::string_view line) {
     if (at < end && kTrackFirsts[static_cast<unsigned char>(line[at])]) {
       const char first = ascii_lower(line[at]);
       if (first == 's' || first == 'p' || first == '.' || (line[at] & 0x80) != 0) return true;
+      // Led by a digit or a sign: a position, or a name no command has.
       std::size_t past = at;
       while (past < end && in_position(line[past])) ++past;
-      if (past == end || line[past] == ';') return true;
+      if (past < end && line[past] == ';') return true;  // a position its comment cuts
+      if (past == end) {
+        if (semicolon < at) return true;  // in a comment, it may be none
+        const std::string_view piece = trimmed(line.substr(at, end - at));
+        if (position_in(piece, all.units)) all.position.assign(piece);
+      }
     }
     if (end == line.size()) return false;
     at = end + 1;
@@ -710,7 +718,7 @@ result<> read_file(reading& all, const file_reading& file, byte_source& source) 
       if (file.top) take_line_rule(all, line, true, false);
     }
     if (rw && all.quiet_section && line.text.find('$') == std::string_view::npos) continue;
-    if (rw && all.in_track && !worth_reading_on_track(line.text)) continue;
+    if (rw && all.in_track && !needs_reading_on_track(all, line.text)) continue;
     expressions_of(line.text, all.syntax, expressions);
     const line_at at{line.number, line.text, line.complete};
     for (const line_expression& expression : expressions) {

@@ -6,7 +6,6 @@
 #include "io/text_lines.h"
 
 namespace trackdice {
-namespace {
 
 // The Unicode blanks past ASCII that .NET's char.IsWhiteSpace tells, in UTF-8: U+0085, U+00A0,
 // U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
@@ -34,6 +33,8 @@ std::size_t unicode_blank_before(std::string_view text, std::size_t end) {
   }
   return 0;
 }
+
+namespace {
 
 std::size_t skip_blanks(std::string_view text, std::size_t at) {
   while (at < text.size()) {
@@ -71,18 +72,6 @@ expression_parts arguments_from(std::string_view name, std::string_view text, st
 }
 
 }  // namespace
-
-std::size_t blank_at(std::string_view text, std::size_t at) {
-  const char c = text[at];
-  if (static_cast<unsigned char>(c) < 0x80) return is_ascii_white_space(c) ? 1 : 0;
-  return unicode_blank_at(text, at);
-}
-
-std::size_t blank_before(std::string_view text, std::size_t end) {
-  const char c = text[end - 1];
-  if (static_cast<unsigned char>(c) < 0x80) return is_ascii_white_space(c) ? 1 : 0;
-  return unicode_blank_before(text, end);
-}
 
 std::string_view trimmed(std::string_view text) {
   text.remove_prefix(skip_blanks(text, 0));

@@ -27,11 +27,23 @@ struct line_expression {
   bool operator==(const line_expression&) const = default;
 };
 
+// The Unicode blanks past ASCII, in UTF-8: their size at `at` (or ending at `end`), or 0.
+std::size_t unicode_blank_at(std::string_view text, std::size_t at);
+std::size_t unicode_blank_before(std::string_view text, std::size_t end);
+
 // The size of the blank that begins at `at` (or ends at `end`) in text, as the simulator's
 // .NET tells blanks: ASCII tab to CR and space, and in UTF-8 the Unicode spaces past ASCII
 // (U+00A0, U+3000, ...); 0 where none does.
-std::size_t blank_at(std::string_view text, std::size_t at);
-std::size_t blank_before(std::string_view text, std::size_t end);
+inline std::size_t blank_at(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  if (static_cast<unsigned char>(c) < 0x80) return is_ascii_white_space(c) ? 1 : 0;
+  return unicode_blank_at(text, at);
+}
+inline std::size_t blank_before(std::string_view text, std::size_t end) {
+  const char c = text[end - 1];
+  if (static_cast<unsigned char>(c) < 0x80) return is_ascii_white_space(c) ? 1 : 0;
+  return unicode_blank_before(text, end);
+}
 
 // text without the blanks around it.
 std::string_view trimmed(std::string_view text);
