@@ -106,9 +106,11 @@ TEST(Bve5EndToEnd, APreTrainBetweenTwoTimedStationsMovesToTheLead) {
   EXPECT_EQ(done.run.output,
             kProximityBlock + completion_for("\xE8\xB7\xAF\xE7\xB7\x9A.random.txt"));
   const file_tree expected = with_copies(
-      tree, {{"\xE8\xB7\xAF\xE7\xB7\x9A.random.txt",
-              "BveTs Scenario 2.00\r\nRoute = line\\map.random.txt\r\nTitle = Line (random)\r\n"},
-             {"line/map.random.txt", replaced(map, kPretrain, kPretrainMoved)}});
+      tree,
+      {{"\xE8\xB7\xAF\xE7\xB7\x9A.random.txt",
+        "BveTs Scenario 2.00\r\nRoute = line\\map.\xE8\xB7\xAF\xE7\xB7\x9A.random.txt\r\n"
+        "Title = Line (random)\r\n"},
+       {"line/map.\xE8\xB7\xAF\xE7\xB7\x9A.random.txt", replaced(map, kPretrain, kPretrainMoved)}});
   EXPECT_EQ(done.after, expected);
   const std::string quoted = "\"" + scenario + "\"";
   EXPECT_EQ(done.run.errors,
@@ -123,7 +125,8 @@ TEST(Bve5EndToEnd, APreTrainBetweenTwoTimedStationsMovesToTheLead) {
                      "are due there; its 2 points moved by -18 s.") +
                 // Every file written is named, said from the scenario's folder.
                 note(std::string("note: this run wrote ") +
-                     (tool_is_windows_build() ? "line\\map" : "line/map") + ".random.txt, " +
+                     (tool_is_windows_build() ? "line\\map." : "line/map.") +
+                     scenario.substr(0, scenario.size() - 4) + ".random.txt, " +
                      scenario.substr(0, scenario.size() - 4) + ".random.txt.") +
                 note("note: this run drew from seed 1; with the same answers, this command "
                      "repeats it: trackdice --seed 1 " +
@@ -192,7 +195,7 @@ TEST(Bve5EndToEnd, MapsInEveryEncodingAreCopiedByteForByteButTheTimes) {
                             {"stations.csv", kStations}};
     finished done = run_scenario(tree, {"s.txt"});
     EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-    EXPECT_EQ(done.after["map.random.txt"],
+    EXPECT_EQ(done.after["map.s.random.txt"],
               r.map + replaced(replaced(r.pretrain, "'08:00:00'", "'07:59:42'"), "'08:12:00'",
                                "'08:11:42'"));
   }
@@ -215,13 +218,14 @@ TEST(Bve5EndToEnd, IncludesInOtherFoldersAndCaseAreCopiedUpToTheRoot) {
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
   EXPECT_EQ(done.run.output, kProximityBlock + completion_for("scenarios/s.random.txt"));
   const file_tree expected = with_copies(
-      tree, {{"scenarios/s.random.txt",
-              "BveTs Scenario 2.00\r\nRoute = ..\\maps\\root.random.txt\r\nTitle = s (random)\r\n"},
-             {"maps/root.random.txt",
-              replaced(root, "'Parts\\Middle.TXT'", "'Parts\\Middle.random.TXT'")},
-             {"maps/parts/middle.random.txt",
-              replaced(middle, "$p + 'pre.txt'", "'parts/deep/pre.random.txt'")},
-             {"maps/parts/deep/pre.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+      tree,
+      {{"scenarios/s.random.txt",
+        "BveTs Scenario 2.00\r\nRoute = ..\\maps\\root.s.random.txt\r\nTitle = s (random)\r\n"},
+       {"maps/root.s.random.txt",
+        replaced(root, "'Parts\\Middle.TXT'", "'Parts\\Middle.s.random.TXT'")},
+       {"maps/parts/middle.s.random.txt",
+        replaced(middle, "$p + 'pre.txt'", "'parts/deep/pre.s.random.txt'")},
+       {"maps/parts/deep/pre.s.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
   EXPECT_EQ(done.after, expected);
 }
 
@@ -231,6 +235,7 @@ TEST(Bve5EndToEnd, JapaneseNamesInShiftJisFilesFindTheirFiles) {
   const std::string hyoji_sjis = "\x95\x5C\x8E\xA6";
   const std::string hyoji = "\xE8\xA1\xA8\xE7\xA4\xBA";
   const std::string rosen = "\xE8\xB7\xAF\xE7\xB7\x9A";
+  const std::string rosen_sjis = "\x98\x48\x90\xFC";
   const std::string root = "BveTs Map 2.02:shift_jis\r\n" + station_puts("\r\n") + "include '" +
                            hyoji_sjis + "\\pre.txt';\r\n";
   const file_tree tree = {
@@ -240,12 +245,14 @@ TEST(Bve5EndToEnd, JapaneseNamesInShiftJisFilesFindTheirFiles) {
       {hyoji + "/stations.csv", kStations}};
   finished done = run_scenario(tree, {rosen + ".txt"});
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
-  const file_tree expected = with_copies(
-      tree,
-      {{rosen + ".random.txt", "BveTs Scenario 2.00:shift_jis\r\nRoute = " + hyoji_sjis +
-                                   "\\root.random.txt\r\nTitle = \x98\x48\x90\xFC (random)\r\n"},
-       {hyoji + "/root.random.txt", replaced(root, "\\pre.txt'", "\\pre.random.txt'")},
-       {hyoji + "/" + hyoji + "/pre.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+  const file_tree expected =
+      with_copies(tree, {{rosen + ".random.txt",
+                          "BveTs Scenario 2.00:shift_jis\r\nRoute = " + hyoji_sjis + "\\root." +
+                              rosen_sjis + ".random.txt\r\nTitle = \x98\x48\x90\xFC (random)\r\n"},
+                         {hyoji + "/root." + rosen + ".random.txt",
+                          replaced(root, "\\pre.txt'", "\\pre." + rosen_sjis + ".random.txt'")},
+                         {hyoji + "/" + hyoji + "/pre." + rosen + ".random.txt",
+                          "BveTs Map 2.02\r\n" + kPretrainMoved}});
   EXPECT_EQ(done.after, expected);
 }
 
@@ -265,9 +272,9 @@ TEST(Bve5EndToEnd, AnIncludeSharedByTwoScenariosIsCopiedNeverChanged) {
   EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
   const file_tree expected = with_copies(
       tree, {{"a.random.txt",
-              "BveTs Scenario 2.00\r\nRoute = a_map.random.txt\r\nTitle = a (random)\r\n"},
-             {"a_map.random.txt", replaced(map_a, "'shared.txt'", "'shared.random.txt'")},
-             {"shared.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+              "BveTs Scenario 2.00\r\nRoute = a_map.a.random.txt\r\nTitle = a (random)\r\n"},
+             {"a_map.a.random.txt", replaced(map_a, "'shared.txt'", "'shared.a.random.txt'")},
+             {"shared.a.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
   // b.txt, b_map.txt and shared.txt are as they were.
   EXPECT_EQ(done.after, expected);
 }
@@ -287,10 +294,10 @@ TEST(Bve5EndToEnd, EachMapOfAWeightedRouteListIsCopied) {
   // 08:02:55.
   const file_tree expected = with_copies(
       tree, {{"s.random.txt",
-              "BveTs Scenario 2.00\r\nRoute = one.random.txt*2 | Two.random.txt # two ways\r\n"
-              "Title=S (random)\r\n"},
-             {"one.random.txt", replaced(one, kPretrain, kPretrainMoved)},
-             {"two.random.txt", replaced(two, "'08:05:00'", "'08:02:55'")}});
+              "BveTs Scenario 2.00\r\nRoute = one.s.1.random.txt*2 | Two.s.2.random.txt # two "
+              "ways\r\nTitle=S (random)\r\n"},
+             {"one.s.1.random.txt", replaced(one, kPretrain, kPretrainMoved)},
+             {"two.s.2.random.txt", replaced(two, "'08:05:00'", "'08:02:55'")}});
   EXPECT_EQ(done.after, expected);
 }
 
@@ -328,14 +335,14 @@ TEST(Bve5EndToEnd, AScenarioWithoutATrainAheadIsAskedAndGetsOnePointByPoint) {
     file_tree expected = tree;
     if (r.added) {
       expected = with_copies(tree, {{"s.random.txt",
-                                     "BveTs Scenario 2.00\nRoute = map.random.txt\nTitle = S "
+                                     "BveTs Scenario 2.00\nRoute = map.s.random.txt\nTitle = S "
                                      "(random)"},
-                                    {"map.random.txt", map + added}});
+                                    {"map.s.random.txt", map + added}});
     }
     EXPECT_EQ(done.after, expected);
     const std::string told =
         r.added ? note(
-                      "note: \"s.txt\" ran no train ahead: \"map.random.txt\" ends with 5 points "
+                      "note: \"s.txt\" ran no train ahead: \"map.s.random.txt\" ends with 5 points "
                       "of one that keeps the timetable 241 s ahead of you.")
                 : note(
                       "note: none of the answers could take effect in \"s.txt\", so trackdice "
@@ -363,7 +370,7 @@ TEST(Bve5EndToEnd, OtherTrainsOnYourTrackTakeTheValuesDrawn) {
   expected = replaced(expected, "Enable('08:01:00')", "Enable('08:00:11')");
   expected = replaced(expected, "Train['local'].Stop(3.0, 30, 2.5, 90)",
                       "Train['local'].Stop(3.0, 30, 1.1, 68)");
-  EXPECT_EQ(done.after["map.random.txt"], expected);
+  EXPECT_EQ(done.after["map.s.random.txt"], expected);
   EXPECT_NE(done.run.errors.find(note("note: \"s.txt\" runs 1 other train your way on your "
                                       "track: the type and acceleration you choose set their "
                                       "stops; the lead moves the train ahead.")),
@@ -470,9 +477,72 @@ TEST(Bve5EndToEnd, RoutescanListsAScenarioAndTheMenuOffersIt) {
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(run.output, menu_text({"line.rw", "s.txt"}) + kRoutePrompt + kProximityBlock +
                             completion_for("s.random.txt"));
-  EXPECT_EQ(read_file(dir.path / "line" / "map.random.txt"),
+  EXPECT_EQ(read_file(dir.path / "line" / "map.s.random.txt"),
             replaced(map, kPretrain, kPretrainMoved));
   EXPECT_FALSE(fs::exists(dir.path / "random.rw"));
+}
+
+}  // namespace
+}  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// Two scenarios of one line share a map: a run on the second never changes what the first's
+// copy reads, and a run again on the first replaces its own copies, no new ones piled up.
+TEST(Bve5EndToEnd, EachScenariosCopiesAreItsOwn) {
+  const std::string map = "BveTs Map 2.02\r\n" + station_puts("\r\n") + kPretrain;
+  scratch_directory dir;
+  const file_tree tree = {{"a.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n"},
+                          {"b.txt", "BveTs Scenario 2.00\r\nRoute = map.txt\r\n"},
+                          {"map.txt", map},
+                          {"stations.csv", kStations}};
+  for (const auto& [name, text] : tree) write_file(dir.path / name, text);
+  auto run_on = [&](const std::string& scenario, const std::string& seed) {
+    run_options options;
+    options.arguments = {"--seed", seed, scenario};
+    options.input = kLeadAnswer;
+    return run_tool(dir.path, options);
+  };
+  ASSERT_EQ(run_on("a.txt", "1").exit_status, 0);
+  const file_tree after_a = files_in(dir.path);
+  EXPECT_EQ(after_a.at("map.a.random.txt"), replaced(map, kPretrain, kPretrainMoved));
+  ASSERT_EQ(run_on("b.txt", "7").exit_status, 0);
+  file_tree after_b = files_in(dir.path);
+  EXPECT_EQ(after_b.at("map.a.random.txt"), after_a.at("map.a.random.txt"));
+  EXPECT_EQ(after_b.at("a.random.txt"), after_a.at("a.random.txt"));
+  EXPECT_NE(after_b.at("map.b.random.txt"), after_a.at("map.a.random.txt"));
+  EXPECT_EQ(after_b.at("b.random.txt"),
+            "BveTs Scenario 2.00\r\nRoute = map.b.random.txt\r\nTitle = b (random)\r\n");
+  ASSERT_EQ(run_on("a.txt", "1").exit_status, 0);
+  EXPECT_EQ(files_in(dir.path), after_b);
+}
+
+// A Route list of two maps that include one PreTrain file: the map whose train ahead moves
+// has copies of its own, and the map whose timetable cannot take the lead (its first point,
+// at 1000 m, lies before its first timed station) keeps reading the file as it was.
+TEST(Bve5EndToEnd, EachMapOfARouteListIncludesCopiesOfItsOwn) {
+  const std::string pre = "BveTs Map 2.02\r\n" + kPretrain;
+  const std::string b = "BveTs Map 2.02\r\n" + station_puts("\r\n") + "include 'pre.txt';\r\n";
+  const std::string a =
+      "BveTs Map 2.02\r\nStation.Load('stations.csv');\r\n2000; Station['a'].Put(1, -2, 2);\r\n"
+      "3000; Station['B'].Put(1, -2, 2);\r\ninclude 'pre.txt';\r\n";
+  const file_tree tree = {{"s.txt", "BveTs Scenario 2.00\r\nRoute = b.txt | a.txt\r\n"},
+                          {"a.txt", a},
+                          {"b.txt", b},
+                          {"pre.txt", pre},
+                          {"stations.csv", kStations}};
+  finished done = run_scenario(tree, {"s.txt"});
+  EXPECT_EQ(done.run.exit_status, 0) << done.run.errors;
+  const file_tree expected = with_copies(
+      tree, {{"s.random.txt",
+              "BveTs Scenario 2.00\r\nRoute = b.s.1.random.txt | a.txt\r\nTitle = s (random)\r\n"},
+             {"b.s.1.random.txt", replaced(b, "'pre.txt'", "'pre.s.1.random.txt'")},
+             {"pre.s.1.random.txt", "BveTs Map 2.02\r\n" + kPretrainMoved}});
+  EXPECT_EQ(done.after, expected);
+  EXPECT_NE(done.run.errors.find("(map \"a.txt\")'s train ahead (PreTrain) keeps its timetable"),
+            std::string::npos)
+      << done.run.errors;
 }
 
 }  // namespace

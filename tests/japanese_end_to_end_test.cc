@@ -322,7 +322,7 @@ TEST(JapaneseEndToEnd, TheNotesAfterARunAreJapanese) {
         "くのは選んだ間隔だけです。",
         "注: \"s.txt\" の先行列車 (PreTrain) は、1000 m 地点を 07:59:42 に通過するようになりま"
         "した。自列車が着く 241 秒前です。1 個の地点を -18 秒動かしました。",
-        "注: この実行で書き出したファイル: map.random.txt, s.random.txt。"}},
+        "注: この実行で書き出したファイル: map.s.random.txt, s.random.txt。"}},
   };
   for (const notes_case& test : cases) {
     SCOPED_TRACE(test.name);

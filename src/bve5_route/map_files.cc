@@ -31,11 +31,12 @@ std::string host_path(std::string_view written, bve5_encoding encoding) {
   return host_text(forward_slashes(written, encoding), encoding);
 }
 
-std::string random_name(std::string_view name, bve5_encoding encoding) {
+std::string random_name(std::string_view name, bve5_encoding encoding, std::string_view tag) {
   const std::size_t start = last_part_start(name, encoding);
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot <= start) dot = name.size();
-  return std::string(name.substr(0, dot)) + ".random" + std::string(name.substr(dot));
+  const std::string tagged = tag.empty() ? std::string() : "." + std::string(tag);
+  return std::string(name.substr(0, dot)) + tagged + ".random" + std::string(name.substr(dot));
 }
 
 bool is_random_copy(std::string_view name) {

@@ -34,9 +34,10 @@ std::string host_text(std::string_view written, bve5_encoding encoding);
 // UTF-8 (Shift-JIS converted; bytes that are not Shift-JIS are kept as they are).
 std::string host_path(std::string_view written, bve5_encoding encoding);
 
-// NAME.random.EXT for NAME.EXT (NAME.random for a name without an extension): the copy
-// beside a file, named in text written in encoding.
-std::string random_name(std::string_view name, bve5_encoding encoding);
+// NAME.TAG.random.EXT for NAME.EXT (NAME.TAG.random for a name without an extension): a
+// scenario's copy of a file, beside it, named in text written in encoding (and the tag in
+// it too). Without a tag, NAME.random.EXT.
+std::string random_name(std::string_view name, bve5_encoding encoding, std::string_view tag = {});
 
 // Whether the last part of name holds ".random.", or ends in ".random": the tool's own copy.
 bool is_random_copy(std::string_view name);

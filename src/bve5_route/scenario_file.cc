@@ -115,13 +115,14 @@ scenario_text read_scenario_text(std::string_view bytes) {
 }
 
 std::vector<text_edit> scenario_copy_edits(std::string_view bytes, const scenario_text& scenario,
-                                           const std::vector<bool>& root_copied,
+                                           const std::vector<std::string>& root_tags,
                                            std::string_view stem) {
   std::vector<text_edit> edits;
-  for (std::size_t i = 0; i < scenario.routes.size() && i < root_copied.size(); ++i) {
-    if (!root_copied[i]) continue;
+  for (std::size_t i = 0; i < scenario.routes.size() && i < root_tags.size(); ++i) {
+    if (root_tags[i].empty()) continue;
     const route_entry& route = scenario.routes[i];
-    edits.push_back({route.offset, route.path.size(), random_name(route.path, scenario.encoding)});
+    edits.push_back({route.offset, route.path.size(),
+                     random_name(route.path, scenario.encoding, root_tags[i])});
   }
   // An empty title becomes the file's name, as a missing one does: the simulator's list
   // would show " (random)" alone.

@@ -41,10 +41,11 @@ struct scenario_text {
 
 scenario_text read_scenario_text(std::string_view bytes);
 
-// The scenario copy's edits: each route whose root map is copied names the copy, and the
-// Title gains " (random)"; a scenario without one gets `Title = stem (random)` at its end.
+// The scenario copy's edits: each route whose root map is copied names its copy, by the
+// tag of that copy (root_tags, in the scenario's encoding; empty for a map not copied), and
+// the Title gains " (random)"; a scenario without one gets `Title = stem (random)` at its end.
 std::vector<text_edit> scenario_copy_edits(std::string_view bytes, const scenario_text& scenario,
-                                           const std::vector<bool>& root_copied,
+                                           const std::vector<std::string>& root_tags,
                                            std::string_view stem);
 
 }  // namespace trackdice

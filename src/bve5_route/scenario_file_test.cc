@@ -27,32 +27,33 @@ TEST(Bve5Scenario, ReadsTheLastRouteListAndTheTitle) {
   const std::vector<row> rows = {
       {"BveTs Scenario 2.00\r\nRoute = a.txt\r\nTitle = A line # the line\r\n",
        {"a.txt"},
-       "BveTs Scenario 2.00\r\nRoute = a.random.txt\r\nTitle = A line (random) # the line\r\n"},
+       "BveTs Scenario 2.00\r\nRoute = a.t.random.txt\r\nTitle = A line (random) # the line\r\n"},
       {"BveTs Scenario 2.00\nroute=old.txt\n ROUTE = x\\a.txt *2 |b.map* 1 ; weights\ntitle=T",
        {"x\\a.txt", "b.map"},
-       "BveTs Scenario 2.00\nroute=old.txt\n ROUTE = x\\a.random.txt *2 |b.random.map* 1 ; "
+       "BveTs Scenario 2.00\nroute=old.txt\n ROUTE = x\\a.t.random.txt *2 |b.t.random.map* 1 ; "
        "weights\ntitle=T (random)"},
       // In Shift-JIS, ポ ends in '|', which does not part the list.
       {"BveTs Scenario 2.00:shift_jis\nRoute = \x83\x7C\\m.txt | n.txt\n",
        {"\x83\x7C\\m.txt", "n.txt"},
-       "BveTs Scenario 2.00:shift_jis\nRoute = \x83\x7C\\m.random.txt | n.random.txt\n"
+       "BveTs Scenario 2.00:shift_jis\nRoute = \x83\x7C\\m.t.random.txt | n.t.random.txt\n"
        "Title = s (random)\n"},
       {"BveTs Scenario 2.00\r\nRoute = m.txt",
        {"m.txt"},
-       "BveTs Scenario 2.00\r\nRoute = m.random.txt\r\nTitle = s (random)\r\n"},
+       "BveTs Scenario 2.00\r\nRoute = m.t.random.txt\r\nTitle = s (random)\r\n"},
       // An empty title is the file's name, as a missing one is.
       {"BveTs Scenario 2.00\r\nTitle =\r\nRoute = m.txt\r\n",
        {"m.txt"},
-       "BveTs Scenario 2.00\r\nTitle =s (random)\r\nRoute = m.random.txt\r\n"},
+       "BveTs Scenario 2.00\r\nTitle =s (random)\r\nRoute = m.t.random.txt\r\n"},
       {"BveTs Scenario 2.00\r\nTitle =   # none\r\nRoute = m.txt\r\n",
        {"m.txt"},
-       "BveTs Scenario 2.00\r\nTitle =   s (random)# none\r\nRoute = m.random.txt\r\n"},
+       "BveTs Scenario 2.00\r\nTitle =   s (random)# none\r\nRoute = m.t.random.txt\r\n"},
   };
   for (const row& r : rows) {
     scenario_text scenario = read_scenario_text(r.bytes);
     EXPECT_EQ(route_paths(scenario), r.routes) << r.bytes;
-    std::vector<bool> copied(scenario.routes.size(), true);
-    EXPECT_EQ(edited(r.bytes, scenario_copy_edits(r.bytes, scenario, copied, "s")), r.copy);
+    // Every route copied, its copy named by the tag "t".
+    std::vector<std::string> tags(scenario.routes.size(), "t");
+    EXPECT_EQ(edited(r.bytes, scenario_copy_edits(r.bytes, scenario, tags, "s")), r.copy);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "io/content_hash.h"
 #include "io/native_name.h"
 #include "io/shift_jis_text.h"
 
@@ -188,6 +189,47 @@ std::string stem_of(std::string_view name) {
   return dot == std::string::npos || dot == 0 ? last : last.substr(0, dot);
 }
 
+// What a scenario's copies of one map's files are named by: the scenario's file name, and
+// the map's place in its Route list where it lists several. Bytes a statement's quotes or a
+// Route list would read otherwise give way to '_'; a tag that a Shift-JIS file cannot write
+// gives way to one of ASCII.
+struct copy_tag {
+  std::string utf8;
+  std::string shift_jis;
+  const std::string& in(bve5_encoding encoding) const {
+    return encoding == bve5_encoding::shift_jis ? shift_jis : utf8;
+  }
+};
+
+// The maps a scenario lists, each once, in the order it lists them.
+std::vector<std::string> distinct_roots(const scenario_reading& reading) {
+  std::vector<std::string> names;
+  for (const scenario_root& root : reading.roots) {
+    if (std::ranges::find(names, root.name) == names.end()) names.push_back(root.name);
+  }
+  return names;
+}
+
+copy_tag copy_tag_of(const scenario_reading& reading, std::size_t root) {
+  std::string tag = stem_of(reading.name);
+  std::ranges::replace_if(
+      tag, [](char c) { return std::string_view("'\"|*#;,/\\").find(c) != std::string_view::npos; },
+      '_');
+  const std::vector<std::string> maps = distinct_roots(reading);
+  if (maps.size() > 1) {
+    const auto place = std::ranges::find(maps, reading.roots[root].name) - maps.begin();
+    tag += "." + std::to_string(place + 1);
+  }
+  std::optional<std::string> shift_jis = shift_jis_from_utf8(tag);
+  if (!shift_jis) {
+    std::string ascii;
+    for (char c : tag) ascii += (c & 0x80) != 0 ? '_' : c;
+    tag = ascii + "." + std::to_string(hash_of(reading.name) % 100000);
+    shift_jis = tag;
+  }
+  return {tag, *shift_jis};
+}
+
 // What the copy of a scenario gathers as it is planned: each file's changes and the notes.
 struct copy_work {
   file_changes changes;
@@ -246,8 +288,8 @@ std::optional<std::int64_t> plan_lead(const scenario_root& root, const std::stri
 // Adds a preceding train at the end of a root that runs none, or says why not.
 result<std::monostate, scenario_error> plan_added_train(const scenario_root& root,
                                                         const std::string& who,
-                                                        std::int64_t interval, map_files& files,
-                                                        copy_work& work) {
+                                                        std::int64_t interval, const copy_tag& tag,
+                                                        map_files& files, copy_work& work) {
   if (root.stations_drawn) {
     work.notes.push_back(
         tr("note: {1} got no train ahead, since its stations are placed with rand().", {who}));
@@ -262,7 +304,7 @@ result<std::monostate, scenario_error> plan_added_train(const scenario_root& roo
   if (!bytes.ok()) return scenario_error{root.name, bytes.error().message()};
   std::size_t points = 0;
   work.changes[root.name].appended = added_train(root, interval, line_end_of(*bytes), points);
-  const std::string copy = quoted_name(random_name(root.name, bve5_encoding::utf8));
+  const std::string copy = quoted_name(random_name(root.name, bve5_encoding::utf8, tag.utf8));
   work.notes.push_back(points == 1
                            ? tr("note: {1} ran no train ahead: {2} ends with {3} point of one "
                                 "that keeps the timetable {4} s ahead of you.",
@@ -346,57 +388,53 @@ void plan_other_trains(const scenario_root& root, const std::string& who,
   }
 }
 
-// Every map that includes a changed file includes its copy, up to the root. An include
-// that names different files where its map is included more than once cannot name each
-// one's copy: it is left, and said so.
-void point_includes_at_copies(const scenario_reading& reading, copy_work& work) {
+// Every map that includes a changed file includes its copy, up to the root: the copies of a
+// root's files are its own (tag), so that a file that another map or scenario includes too
+// keeps its text there. An include that names different files where its map is included
+// more than once cannot name each one's copy: it is left, and said so.
+void point_includes_at_copies(const scenario_root& root, const copy_tag& tag, copy_work& work) {
   std::map<std::pair<std::string, place_key>, std::set<std::string>> named;
-  for (const scenario_root& root : reading.roots) {
-    for (const include_site& site : root.map.includes) {
-      named[{root.map.files[site.argument.file].name, {site.argument.offset, site.argument.size}}]
-          .insert(root.map.files[site.included].name);
-    }
+  for (const include_site& site : root.map.includes) {
+    named[{root.map.files[site.argument.file].name, {site.argument.offset, site.argument.size}}]
+        .insert(root.map.files[site.included].name);
   }
   std::set<std::string> left;
   for (bool grew = true; grew;) {
     grew = false;
-    for (const scenario_root& root : reading.roots) {
-      for (const include_site& site : root.map.includes) {
-        if (!work.changes.contains(root.map.files[site.included].name)) continue;
-        const map_file_entry& includer = root.map.files[site.argument.file];
-        const place_key key{site.argument.offset, site.argument.size};
-        if (named[{includer.name, key}].size() > 1) {
-          if (left.insert(includer.name).second) {
-            work.notes.push_back(
-                tr("note: {1} includes different files with one statement, "
-                   "which the copy cannot point at their copies: what they "
-                   "change does not reach the route there.",
-                   {quoted_name(includer.name)}));
-          }
-          continue;
+    for (const include_site& site : root.map.includes) {
+      if (!work.changes.contains(root.map.files[site.included].name)) continue;
+      const map_file_entry& includer = root.map.files[site.argument.file];
+      const place_key key{site.argument.offset, site.argument.size};
+      if (named[{includer.name, key}].size() > 1) {
+        if (left.insert(includer.name).second) {
+          work.notes.push_back(
+              tr("note: {1} includes different files with one statement, "
+                 "which the copy cannot point at their copies: what they "
+                 "change does not reach the route there.",
+                 {quoted_name(includer.name)}));
         }
-        file_change& change = work.changes[includer.name];
-        if (change.edits.contains(key)) continue;
-        change.edits[key] = "'" + random_name(site.written, includer.encoding) + "'";
-        grew = true;
+        continue;
       }
+      file_change& change = work.changes[includer.name];
+      if (change.edits.contains(key)) continue;
+      change.edits[key] =
+          "'" + random_name(site.written, includer.encoding, tag.in(includer.encoding)) + "'";
+      grew = true;
     }
   }
 }
 
 // The scenario's copy: it names the copied roots, and its title says it is the copy (a title
 // added to a Shift-JIS scenario is written in Shift-JIS).
-planned_file scenario_file_copy(const scenario_reading& reading, const file_changes& changes) {
-  std::vector<bool> root_copied;
-  for (const scenario_root& root : reading.roots)
-    root_copied.push_back(changes.contains(root.name));
+planned_file scenario_file_copy(const scenario_reading& reading,
+                                const std::vector<std::string>& root_tags) {
   std::string stem = stem_of(reading.name);
   if (reading.scenario.encoding == bve5_encoding::shift_jis) {
     stem = shift_jis_from_utf8(stem).value_or(stem);
   }
   file_change change;
   for (const text_edit& edit :
-       scenario_copy_edits(reading.bytes, reading.scenario, root_copied, stem)) {
+       scenario_copy_edits(reading.bytes, reading.scenario, root_tags, stem)) {
     change.edits[{static_cast<std::size_t>(edit.offset), edit.length}] = edit.text;
   }
   return {name_beside(reading.name, stem_of(reading.name) + ".random.txt"),
@@ -558,30 +596,44 @@ result<scenario_copy, scenario_error> plan_scenario_copy(const scenario_reading&
                                                          map_files& files,
                                                          const traffic_parameters& values,
                                                          bool add_train) {
-  copy_work work;
-  for (const scenario_root& root : reading.roots) {
+  scenario_copy copy;
+  std::vector<std::string> root_tags;  // in the scenario's encoding
+  for (std::size_t r = 0; r < reading.roots.size(); ++r) {
+    const scenario_root& root = reading.roots[r];
+    // A map listed again names the copies made for it the first time.
+    const auto first = std::ranges::find(reading.roots, root.name, &scenario_root::name);
+    if (first != reading.roots.begin() + static_cast<std::ptrdiff_t>(r)) {
+      root_tags.push_back(root_tags[static_cast<std::size_t>(first - reading.roots.begin())]);
+      continue;
+    }
     const std::string who = subject(reading, root);
+    // Each map the scenario lists has copies of its own, named by the scenario and, where
+    // it lists several, by the map's place in the list.
+    const copy_tag tag = copy_tag_of(reading, r);
+    copy_work work;
     std::optional<std::int64_t> offset;
     if (!root.map.passes.empty()) {
       offset = plan_lead(root, who, values.interval, work);
     } else if (add_train) {
-      TRY(plan_added_train(root, who, values.interval, files, work));
+      TRY(plan_added_train(root, who, values.interval, tag, files, work));
     } else {
       work.notes.push_back(
           tr("note: {1} runs no train ahead, so the lead you chose takes no effect.", {who}));
     }
     plan_other_trains(root, who, values, offset, work);
+    point_includes_at_copies(root, tag, work);
+    for (const auto& [name, change] : work.changes) {
+      result<std::string> bytes = files.read(name);
+      if (!bytes.ok()) return scenario_error{name, bytes.error().message()};
+      copy.files.push_back(
+          {random_name(name, bve5_encoding::utf8, tag.utf8), changed_bytes(*bytes, change)});
+    }
+    root_tags.push_back(work.changes.contains(root.name) ? tag.in(reading.scenario.encoding)
+                                                         : std::string());
+    copy.notes.insert(copy.notes.end(), work.notes.begin(), work.notes.end());
   }
-  point_includes_at_copies(reading, work);
-  scenario_copy copy;
-  for (const auto& [name, change] : work.changes) {
-    result<std::string> bytes = files.read(name);
-    if (!bytes.ok()) return scenario_error{name, bytes.error().message()};
-    copy.files.push_back({random_name(name, bve5_encoding::utf8), changed_bytes(*bytes, change)});
-  }
-  copy.files.push_back(scenario_file_copy(reading, work.changes));
+  copy.files.push_back(scenario_file_copy(reading, root_tags));
   copy.scenario_copy = copy.files.back().name;
-  copy.notes = std::move(work.notes);
   return copy;
 }
 

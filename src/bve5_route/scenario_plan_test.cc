@@ -57,10 +57,10 @@ TEST(Bve5Copy, MovesEveryPointSoThatTheFirstLeadsByTheInterval) {
             {"maps/st.csv", kStations}},
            "sc.txt");
   const std::map<std::string, std::string> expected = {
-      {"maps/root.random.txt",
+      {"maps/root.sc.random.txt",
        root_head + "700;PreTrain.Pass('08:01:50');\r\n500; PreTrain.Pass( '08:00:50' );\r\n"},
       {"sc.random.txt",
-       "BveTs Scenario 2.00\r\nRoute = maps\\root.random.txt\r\nTitle = Line (random)\r\n"},
+       "BveTs Scenario 2.00\r\nRoute = maps\\root.sc.random.txt\r\nTitle = Line (random)\r\n"},
   };
   EXPECT_EQ(done.written, expected);
   EXPECT_EQ(done.scenario_copy, "sc.random.txt");
@@ -76,7 +76,7 @@ TEST(Bve5Copy, WritesTimesGivenInSecondsAsTheSimulatorReadsThemAndSaysSo) {
                        {"root.txt", head + "500; PreTrain.Pass(28800); PreTrain.Pass('28860');\n"},
                        {"st.csv", kStations}},
                       "sc.txt");
-  EXPECT_EQ(done.written["root.random.txt"],
+  EXPECT_EQ(done.written["root.sc.random.txt"],
             head + "500; PreTrain.Pass('08:00:50'); PreTrain.Pass('08:01:50');\n");
   ASSERT_EQ(done.notes.size(), 2u);
   EXPECT_EQ(done.notes[1],
@@ -100,7 +100,7 @@ TEST(Bve5Copy, MatchesStationKeysWrittenInEitherEncoding) {
                          {"root.txt", map},
                          {"st.csv", list}},
                         "sc.txt");
-    EXPECT_EQ(done.written["root.random.txt"], replaced_once(map, "'08:00:00'", "'08:00:50'"))
+    EXPECT_EQ(done.written["root.sc.random.txt"], replaced_once(map, "'08:00:00'", "'08:00:50'"))
         << list;
   }
 }
@@ -116,13 +116,13 @@ TEST(Bve5Copy, CopiesEveryMapUpToTheRootThatIncludesAChangedOne) {
                        {"st.csv", kStations}},
                       "sc.txt");
   std::string root_copy = root;
-  root_copy.replace(root_copy.find("'Parts/Mid.txt'"), 15, "'Parts/Mid.random.txt'");
+  root_copy.replace(root_copy.find("'Parts/Mid.txt'"), 15, "'Parts/Mid.sc.random.txt'");
   const std::map<std::string, std::string> expected = {
-      {"root.random.txt", root_copy},
-      {"parts/mid.random.txt", "BveTs Map 2.02\ninclude 'parts/pre.random.txt';\n"},
-      {"parts/pre.random.txt", "BveTs Map 2.02\n500; PreTrain.Pass('08:00:50');\n"},
+      {"root.sc.random.txt", root_copy},
+      {"parts/mid.sc.random.txt", "BveTs Map 2.02\ninclude 'parts/pre.sc.random.txt';\n"},
+      {"parts/pre.sc.random.txt", "BveTs Map 2.02\n500; PreTrain.Pass('08:00:50');\n"},
       {"sc.random.txt",
-       "BveTs Scenario 2.00\nRoute = root.random.txt*2 | root.random.txt # twice\n"
+       "BveTs Scenario 2.00\nRoute = root.sc.random.txt*2 | root.sc.random.txt # twice\n"
        "Title = sc (random)\n"},
   };
   EXPECT_EQ(done.written, expected);
@@ -138,8 +138,8 @@ TEST(Bve5Copy, SaysSoWhereAnIncludeNamesDifferentFilesAtDifferentTimes) {
             {"b.txt", "BveTs Map 2.02\n"},
             {"st.csv", kStations}},
            "sc.txt");
-  EXPECT_FALSE(done.written.contains("part.random.txt"));
-  EXPECT_FALSE(done.written.contains("root.random.txt"));
+  EXPECT_FALSE(done.written.contains("part.sc.random.txt"));
+  EXPECT_FALSE(done.written.contains("root.sc.random.txt"));
   EXPECT_NE(std::ranges::find(done.notes,
                               "note: \"part.txt\" includes different files with one statement, "
                               "which the copy cannot point at their copies: what they change "
@@ -207,7 +207,7 @@ TEST(Bve5Copy, AddsATrainAheadAtEachTimedStation) {
                        {"root.txt", root},
                        {"st.csv", kStations}},
                       "sc.txt", true);
-  EXPECT_EQ(done.written["root.random.txt"],
+  EXPECT_EQ(done.written["root.sc.random.txt"],
             root +
                 "\r\n0;\r\nPreTrain.Pass('07:59:30');\r\n1000;\r\nPreTrain.Pass('08:02:10');\r\n"
                 "1000;\r\nPreTrain.Pass('08:02:40');\r\n2000;\r\nPreTrain.Pass('08:04:00');\r\n");
@@ -216,7 +216,7 @@ TEST(Bve5Copy, AddsATrainAheadAtEachTimedStation) {
        {"root.txt", "BveTs Map 2.02\r\nStation.Load('st.csv');\r\n0; Station['a'].Put(1,1,1);"},
        {"st.csv", kStations}},
       "sc.txt", true);
-  EXPECT_FALSE(none.written.contains("root.random.txt"));
+  EXPECT_FALSE(none.written.contains("root.sc.random.txt"));
   EXPECT_EQ(none.notes, std::vector<std::string>{"note: \"sc.txt\" got no train ahead, since fewer "
                                                  "than two of its stations have times."});
 }
@@ -239,7 +239,7 @@ TEST(Bve5Copy, GivesTheOtherTrainsOnYourTrackTheValuesDrawn) {
   replace("Enable('07:58:00')", "Enable('07:58:50')");
   replace("Stop(3.0, 30, , 90)", "Stop(3.0, 30, 1.1, 68)");
   replace("Pass('08:00:00')", "Pass('08:00:50')");
-  EXPECT_EQ(done.written["root.random.txt"], expected);
+  EXPECT_EQ(done.written["root.sc.random.txt"], expected);
 }
 
 TEST(Bve5Copy, TellsBeforeTheQuestionsWhatTheAnswersCanReach) {
