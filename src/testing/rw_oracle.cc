@@ -50,7 +50,7 @@ bool is_gravity(const std::string& line) {
       lower(line.substr(0, 24)) != "accelerationduetogravity") {
     return false;
   }
-  return line.size() == 24 || std::string(" \t=(;\r").find(line[24]) != std::string::npos;
+  return line.size() == 24 || std::string(" \t\v\f=(;\r").find(line[24]) != std::string::npos;
 }
 
 // Whether a line ends the description: one that, without its comment, begins with "[" and
@@ -207,8 +207,17 @@ rw_oracle_result rewrite_rw_plainly(const std::string& route, const rw_oracle_ad
         }
         std::size_t name_end = spaced.find_first_of(" \t\v\f(");
         std::string name = lower(spaced.substr(0, name_end));
-        bool valued =
-            name_end != std::string::npos && !trimmed(spaced.substr(name_end), " \t\v\f()").empty();
+        // A name that begins with a dot is the section's, as one without is.
+        if (name.starts_with('.')) name.erase(0, 1);
+        // A value after the name, or in the parentheses that follow it.
+        std::string value = name_end == std::string::npos
+                                ? std::string()
+                                : trimmed(spaced.substr(name_end), " \t\v\f");
+        if (value.starts_with('(')) {
+          value = trimmed(value.substr(1, value.ends_with(')') ? value.size() - 2 : value.npos),
+                          " \t\v\f");
+        }
+        bool valued = !value.empty();
         std::size_t key = 3;
         for (std::size_t k = 0; k < 3 && in_train; ++k) {
           if (name == lower(kKeyNames[k])) key = k;
