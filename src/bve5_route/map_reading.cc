@@ -80,8 +80,9 @@ class closure_walk {
   std::size_t add_file(const std::string& name, std::string_view bytes) {
     auto known = index_.find(name);
     if (known != index_.end()) return known->second;
-    bve5_encoding encoding = map_encoding(bytes, shift_jis_seen_);
-    if (encoding == bve5_encoding::shift_jis) shift_jis_seen_ = true;
+    bool declares_shift_jis = false;
+    bve5_encoding encoding = map_encoding(bytes, shift_jis_declared_, &declares_shift_jis);
+    shift_jis_declared_ = shift_jis_declared_ || declares_shift_jis;
     reading_.files.push_back({name, encoding});
     index_.emplace(name, reading_.files.size() - 1);
     return reading_.files.size() - 1;
@@ -346,7 +347,7 @@ class closure_walk {
   std::string root_folder_;
   std::unordered_map<std::string, std::size_t> index_;
   std::uint64_t order_ = 0;
-  bool shift_jis_seen_ = false;
+  bool shift_jis_declared_ = false;  // a map read so far declares Shift-JIS
 };
 
 template <typename T>

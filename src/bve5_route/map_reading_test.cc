@@ -127,6 +127,19 @@ TEST(Bve5Encoding, IsTheHeadersElseTheBytes) {
                          false),
             bve5_encoding::utf8);
   EXPECT_EQ(map_encoding("BveTs Map 2.02\nabc", true), bve5_encoding::shift_jis);
+  // A mark wins over a Shift-JIS map declared before; so does a map's own declaration.
+  EXPECT_EQ(map_encoding("\xEF\xBB\xBF"
+                         "BveTs Map 2.02\nabc",
+                         true),
+            bve5_encoding::utf8);
+  EXPECT_EQ(map_encoding("BveTs Map 2.02:utf-8\nabc", true), bve5_encoding::utf8);
+  bool declares = false;
+  EXPECT_EQ(map_encoding("BveTs Map 2.02:Shift_JIS\nabc", false, &declares),
+            bve5_encoding::shift_jis);
+  EXPECT_TRUE(declares);
+  // Read as Shift-JIS by its bytes, it declares nothing.
+  EXPECT_EQ(map_encoding("BveTs Map 2.02\n\x95\x5C", false, &declares), bve5_encoding::shift_jis);
+  EXPECT_FALSE(declares);
   EXPECT_EQ(forward_slashes("a\\\x95\x5C\\b", bve5_encoding::shift_jis), "a/\x95\x5C/b");
   EXPECT_EQ(forward_slashes("a\\\x95\x5C\\b", bve5_encoding::utf8), "a/\x95//b");
 }
@@ -264,6 +277,50 @@ TEST(Bve5Closure, FindsTheOtherTrainsAndTheirStops) {
   EXPECT_EQ(read->stops[1].arguments[2].size, 0u);
   ASSERT_EQ(read->enables.size(), 1u);
   EXPECT_EQ(read->enables[0].seconds, 29040);
+}
+
+}  // namespace
+}  // namespace trackdice
+
+namespace trackdice {
+namespace {
+
+// Each map of a closure is read in the encoding the simulator gives it: a Shift-JIS map read
+// as such by its bytes does not make the next one Shift-JIS, one that declares it does, and
+// a byte-order mark wins. In Shift-JIS a comment that ends in a lead byte takes the line
+// end, and the line after it, with it. (The distances were read once with the simulator's
+// own parser: 2150, 1000 and 2150.)
+TEST(Bve5Encoding, EachMapIsReadInItsOwn) {
+  struct row {
+    const char* name;
+    std::string root_header;
+    std::string include;
+    double at;  // where the preceding train's point is
+    bve5_encoding included;
+  };
+  // A comment that ends in ぁ (U+3041): in UTF-8 its last byte, 0x81, is a Shift-JIS lead byte.
+  const std::string body = "1000;\n// \xE3\x81\x81\n2150;\nPreTrain.Pass('08:00:00');\n";
+  const std::vector<row> rows = {
+      {"after a map read as Shift-JIS by its bytes", "BveTs Map 2.02\n// \x95\x5C\n",
+       "BveTs Map 2.02\n" + body, 2150, bve5_encoding::utf8},
+      {"after a map that declares Shift-JIS", "BveTs Map 2.02:shift_jis\n",
+       "BveTs Map 2.02\n" + body, 1000, bve5_encoding::shift_jis},
+      {"with a byte-order mark, after one that declares it", "BveTs Map 2.02:shift_jis\n",
+       "\xEF\xBB\xBF"
+       "BveTs Map 2.02\n" +
+           body,
+       2150, bve5_encoding::utf8},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    memory_map_files files({{"r.txt", r.root_header + "include 'i.txt';\n"}, {"i.txt", r.include}});
+    result<map_reading> read = read_map_closure(files, "r.txt");
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->files.size(), 2u);
+    EXPECT_EQ(read->files[1].encoding, r.included);
+    ASSERT_EQ(read->passes.size(), 1u);
+    EXPECT_EQ(read->passes[0].at.distance, r.at);
+  }
 }
 
 }  // namespace

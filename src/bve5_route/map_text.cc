@@ -108,10 +108,18 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 // Where the line that at is in ends: its CR or LF, or the end of bytes. (find_first_of looks
-// for each byte in a set of its own, a call per byte.)
-std::size_t line_end_from(std::string_view bytes, std::size_t at) {
-  while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
-  return at;
+// for each byte in a set of its own, a call per byte.) In Shift-JIS a lead byte takes the
+// byte after it, a line end too, as the simulator's decoder takes it: a comment that ends in
+// one goes on over the next line.
+std::size_t line_end_from(std::string_view bytes, std::size_t at, bve5_encoding encoding) {
+  if (encoding == bve5_encoding::utf8) {
+    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+    return at;
+  }
+  while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') {
+    at += is_shift_jis_lead(static_cast<unsigned char>(bytes[at])) ? 2 : 1;
+  }
+  return std::min(at, bytes.size());
 }
 
 // Whether a "//" comment begins at at.
@@ -182,12 +190,20 @@ std::string_view line_end_of(std::string_view bytes) {
   return end > 0 && bytes[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
-bve5_encoding map_encoding(std::string_view bytes, bool shift_jis_seen) {
+bve5_encoding map_encoding(std::string_view bytes, bool shift_jis_declared,
+                           bool* declares_shift_jis) {
+  if (declares_shift_jis != nullptr) *declares_shift_jis = false;
+  if (bom_size(bytes) > 0) return bve5_encoding::utf8;
   std::string_view header = first_line(bytes);
   if (header.size() > 14 && header[14] == ':') {
-    if (std::optional<bve5_encoding> named = named_encoding(header.substr(15))) return *named;
+    if (std::optional<bve5_encoding> named = named_encoding(header.substr(15))) {
+      if (declares_shift_jis != nullptr) {
+        *declares_shift_jis = *named == bve5_encoding::shift_jis;
+      }
+      return *named;
+    }
   }
-  if (shift_jis_seen) return bve5_encoding::shift_jis;
+  if (shift_jis_declared) return bve5_encoding::shift_jis;
   return valid_utf8(bytes) ? bve5_encoding::utf8 : bve5_encoding::shift_jis;
 }
 
@@ -244,7 +260,7 @@ void statement_reader::skip_statement() {
       std::size_t end = b.find('\'', at_ + 1);
       at_ = end == std::string_view::npos ? b.size() : end + 1;
     } else if (c == '#' || starts_comment(b, at_)) {
-      at_ = line_end_from(b, at_);
+      at_ = line_end_from(b, at_, encoding_);
     } else {
       ++at_;
     }
@@ -277,7 +293,7 @@ bool statement_reader::next(map_statement& statement) {
       at_ += 3;
       continue;
     } else if (c == '#' || starts_comment(b, at_)) {
-      at_ = line_end_from(b, at_);
+      at_ = line_end_from(b, at_, encoding_);
       continue;
     } else if (c == ';') {
       ++at_;

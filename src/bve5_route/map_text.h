@@ -13,9 +13,13 @@ namespace trackdice {
 
 enum class bve5_encoding { utf8, shift_jis };
 
-// A map's encoding: the one its header declares, else UTF-8 where its bytes are valid
-// UTF-8 and Shift-JIS otherwise; an undeclared map read after a Shift-JIS one is Shift-JIS.
-bve5_encoding map_encoding(std::string_view bytes, bool shift_jis_seen);
+// A map's encoding, as the simulator tells it: a UTF-8 byte-order mark wins; else the one its
+// header declares; else Shift-JIS once a map that declares Shift-JIS has been read
+// (shift_jis_declared: one merely read as Shift-JIS does not count); else UTF-8 where its
+// bytes are valid UTF-8 and Shift-JIS otherwise. declares_shift_jis, where given, tells
+// whether this map declares it.
+bve5_encoding map_encoding(std::string_view bytes, bool shift_jis_declared,
+                           bool* declares_shift_jis = nullptr);
 
 // A scenario's or a list's encoding: the name after the first ':' of its header, else UTF-8.
 bve5_encoding list_encoding(std::string_view bytes);
