@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::string> copied = tree(map);
   for (const planned_file& file : copy->files) copied[file.name] = file.bytes;
   memory_map_files again(copied);
-  const std::string root = copied.contains("m.random.txt") ? "m.random.txt" : "m.txt";
+  // The copies are the scenario's own: named by it (s).
+  const std::string root = copied.contains("m.s.random.txt") ? "m.s.random.txt" : "m.txt";
   if (copied["s.random.txt"].find("Route = " + root) == std::string::npos) std::abort();
   result<map_reading> reread = read_map_closure(again, root);
   if (!reread.ok()) std::abort();
