@@ -19,19 +19,6 @@ constexpr bool only_pads(char c) {
 
 }  // namespace
 
-std::string edited_line(std::string_view text, std::span<const line_edit> edits) {
-  std::string edited;
-  std::size_t from = 0;
-  for (const line_edit& edit : edits) {
-    if (edit.column < from || edit.column + edit.length > text.size()) continue;
-    edited.append(text.substr(from, edit.column - from));
-    edited.append(edit.text);
-    from = edit.column + edit.length;
-  }
-  edited.append(text.substr(from));
-  return edited;
-}
-
 route_lines::route_lines(byte_source& text)
     : source_(text), buffer_(std::make_unique_for_overwrite<char[]>(kLineKept + kReadSize)) {}
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,10 +60,6 @@ struct line_edit {
   std::optional<std::size_t> value;
   bool operator==(const line_edit&) const = default;
 };
-
-// text, a line's, with the edits made that lie whole in it (those of its line, in column
-// order).
-std::string edited_line(std::string_view text, std::span<const line_edit> edits);
 
 class route_lines {
  public:

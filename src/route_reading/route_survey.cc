@@ -202,7 +202,9 @@ struct reading {
   // where no line ends the description, and the line rules' places in them.
   std::array<bool, 3> description_keys{};
   std::vector<value_site> description_sites;
-  route_survey description_left;  // its left and left_count: the description's look-alikes
+  // Its look-alikes: the first kLeftKept, and how many in all.
+  std::vector<left_place> description_left;
+  std::size_t description_left_count = 0;
   // RW: the line at hand of the route's own text begins with a key that the line rules
   // replace, as far as this column.
   bool line_ruled = false;
@@ -217,15 +219,14 @@ struct line_at {
 
 void note_left(reading& all, const line_at& line, std::string_view text, left_reason reason,
                train_key key = train_key::interval, bool description = false) {
-  route_survey& survey = description ? all.description_left : all.survey;
-  if (survey.left.size() < kLeftKept) {
+  std::vector<left_place>& left = description ? all.description_left : all.survey.left;
+  if (left.size() < kLeftKept) {
     std::string kept(text.substr(0, kLeftTextLength));
     if (text.size() > kLeftTextLength) kept += "...";
-    survey.left.push_back({line.number, reason, key,
-                           reason == left_reason::not_exact_key && all.line_ruled,
-                           std::move(kept)});
+    left.push_back({line.number, reason, key,
+                    reason == left_reason::not_exact_key && all.line_ruled, std::move(kept)});
   }
-  ++survey.left_count;
+  ++(description ? all.description_left_count : all.survey.left_count);
 }
 
 struct file_reading {
@@ -745,8 +746,8 @@ void take_description_keys(reading& all) {
   }
   survey.sites.insert(survey.sites.begin(), all.description_sites.begin(),
                       all.description_sites.end());
-  survey.left = std::move(all.description_left.left);
-  survey.left_count = all.description_left.left_count;
+  survey.left = std::move(all.description_left);
+  survey.left_count = all.description_left_count;
 }
 
 // A line that holds the scripted train's times keeps its text: the times move in it.
